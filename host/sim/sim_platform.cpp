@@ -84,7 +84,7 @@ void SimPlatform::DeliverLogged(host::EventSink& sink, const Pending& pending) {
     case host::Event::Kind::Timer: {
       SimTimer& timer = timers_[static_cast<std::size_t>(event.timer)];
       ++timer.ticks;
-      Log(timer.name + " tick");
+      if (recording_) Log(timer.name + " tick");
       break;
     }
     case host::Event::Kind::Click:

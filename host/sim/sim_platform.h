@@ -47,6 +47,9 @@ class SimPlatform final : public host::Platform {
   // tick's time is waiting when the tick starts, and its pump delivers it.
   void SetTimerOffset(std::string_view timer, int ms) { offsets_[std::string(timer)] = ms; }
 
+  // Keeps the log (the default). Off for long runs: nothing then grows.
+  void SetRecording(bool on) { recording_ = on; }
+
   // Input at a virtual time (positions in pixels).
   void KeyDown(std::int64_t at_ms, std::int16_t key_code, std::int16_t shift = 0);
   void Click(std::int64_t at_ms);
@@ -107,7 +110,9 @@ class SimPlatform final : public host::Platform {
   // The next event due at or before `limit`, taken off its queue, if any.
   std::optional<Pending> TakeNext(std::int64_t limit);
   void DeliverLogged(host::EventSink& sink, const Pending& pending);
-  void Log(std::string what) { log_.push_back({now_, std::move(what)}); }
+  void Log(std::string what) {
+    if (recording_) log_.push_back({now_, std::move(what)});
+  }
 
   bool prev_instance_ = false;
   std::string command_;
@@ -115,6 +120,7 @@ class SimPlatform final : public host::Platform {
   float twips_per_pixel_ = 15;
   std::map<std::string, int, std::less<>> offsets_;
 
+  bool recording_ = true;
   std::int64_t now_ = 0;
   std::vector<Pending> input_;  // kept in order of time, then of injection
   std::vector<SimTimer> timers_;
