@@ -1,0 +1,42 @@
+#include "host/win32/input_events.h"
+
+#include <windowsx.h>
+
+namespace host::win32 {
+namespace {
+constexpr std::int16_t kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
+constexpr std::int16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+
+bool Held(int virtual_key) { return GetKeyState(virtual_key) < 0; }
+
+// The modifiers as they were when the message was posted: GetKeyState follows
+// the thread's message queue, not the keyboard's state now.
+std::int16_t ShiftState() {
+  std::int16_t shift = 0;
+  if (Held(VK_SHIFT)) shift |= kShiftMask;
+  if (Held(VK_CONTROL)) shift |= kCtrlMask;
+  if (Held(VK_MENU)) shift |= kAltMask;
+  return shift;
+}
+}  // namespace
+
+Event KeyDownEvent(WPARAM virtual_key) {
+  Event event{Event::Kind::KeyDown};
+  event.key_code = static_cast<std::int16_t>(virtual_key & 0xFFFF);
+  event.shift = ShiftState();
+  return event;
+}
+
+Event MouseMoveEvent(WPARAM keys, LPARAM position) {
+  Event event{Event::Kind::MouseMove};
+  if (keys & MK_LBUTTON) event.button |= kLeftButton;
+  if (keys & MK_RBUTTON) event.button |= kRightButton;
+  if (keys & MK_MBUTTON) event.button |= kMiddleButton;
+  event.shift = ShiftState();
+  // Signed 16-bit coordinates: LOWORD would turn -1 into 65535.
+  event.x = static_cast<float>(GET_X_LPARAM(position));
+  event.y = static_cast<float>(GET_Y_LPARAM(position));
+  return event;
+}
+
+}  // namespace host::win32

@@ -1,0 +1,15 @@
+// Window messages turned into the host's input events.
+#pragma once
+
+#include "host/win32/win32_api.h"
+
+#include "host/platform.h"
+
+namespace host::win32 {
+
+// WM_KEYDOWN / WM_SYSKEYDOWN: the virtual-key code and the shift state.
+Event KeyDownEvent(WPARAM virtual_key);
+// WM_MOUSEMOVE: the position in pixels of the inner area, the buttons held.
+Event MouseMoveEvent(WPARAM keys, LPARAM position);
+
+}  // namespace host::win32

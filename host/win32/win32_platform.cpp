@@ -1,0 +1,242 @@
+#include "host/win32/win32_platform.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "host/host.h"
+#include "host/win32/command_line.h"
+#include "host/win32/dpi.h"
+#include "host/win32/error_line.h"
+#include "host/win32/input_events.h"
+#include "host/win32/scene_painter.h"
+
+namespace host::win32 {
+namespace {
+constexpr wchar_t kWindowClass[] = L"FlitterpaneForm";
+// Per logon session, as a copy started by the same user's screen-saver
+// settings is; the kernel releases it when its process ends, however it ends.
+constexpr wchar_t kInstanceMutex[] = L"Local\\Flitterpane";
+
+// NUL-terminated, for the Win32 calls.
+std::vector<wchar_t> ToUtf16(std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
+  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), units);
+  return wide;
+}
+}  // namespace
+
+bool Win32Platform::PrevInstance() {
+  if (!instance_mutex_) {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+    const DWORD error = GetLastError();
+    if (mutex == nullptr) RunTimeError("cannot create the mutex Local\\Flitterpane");
+    instance_mutex_.reset(mutex);
+    earlier_copy_ = error == ERROR_ALREADY_EXISTS;
+  }
+  return earlier_copy_;
+}
+
+std::string Win32Platform::Command() { return ToUtf8(ArgumentsOf(GetCommandLineW())); }
+
+float Win32Platform::TwipsPerPixel() {
+  return 1440.0F / static_cast<float>(WindowDpi(window_.get()));
+}
+
+std::unique_ptr<PictureImage> Win32Platform::DecodePicture(std::span<const std::uint8_t> file) {
+  if (!decoder_) decoder_.emplace();
+  Decoded decoded = decoder_->Decode(file);
+  if (!decoded.picture) RunTimeError("bad picture: " + std::string(decoded.failure));
+  return std::move(decoded.picture);
+}
+
+void Win32Platform::CreateWindow(const WindowRecord& record, std::span<const TimerSpec> timers) {
+  // The record's &H00BBGGRR& is a COLORREF.
+  background_.reset(CreateSolidBrush(record.back_color));
+  if (!background_) RunTimeError("cannot create the window's background brush");
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance_;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = background_.get();
+  window_class.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&window_class) == 0) RunTimeError("cannot register the window class");
+
+  // Hidden until Show. A pop-up has no border or title bar, a tool window no
+  // task-bar button; top-most keeps it over every normal window.
+  const std::vector<wchar_t> caption = ToUtf16(record.caption);
+  const HWND window =
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption.data(), WS_POPUP, 0,
+                      0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                      nullptr, instance_, this);
+  if (window == nullptr) RunTimeError("cannot create the window");
+  window_.reset(window);
+
+  // Set one right after the other, so both run in the same phase. Id 0 is
+  // not a valid timer id; event index i is id i + 1.
+  for (const TimerSpec& timer : timers) {
+    if (SetTimer(window, timer_count_ + 1, static_cast<UINT>(timer.interval_ms), nullptr) == 0)
+      RunTimeError("cannot start the timer " + std::string(timer.name));
+    ++timer_count_;
+  }
+}
+
+PixelSize Win32Platform::InnerSize() {
+  RECT client{};
+  if (!window_ || !GetClientRect(window_.get(), &client)) return {};
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void Win32Platform::ShowWindow() {
+  if (!window_) return;
+  // Maximized, a window without a caption covers the whole monitor, the task
+  // bar included.
+  ::ShowWindow(window_.get(), SW_SHOWMAXIMIZED);
+  SetForegroundWindow(window_.get());  // active, so the keys come here
+  UpdateWindow(window_.get());
+}
+
+void Win32Platform::DestroyWindow() {
+  // DestroyWindow removes the window's timers with it; a WM_TIMER already
+  // taken from the queue finds no timer left.
+  timer_count_ = 0;
+  window_.reset();
+}
+
+RECT Win32Platform::SpriteRect(const SpriteState& sprite) {
+  if (sprite.picture == nullptr || !sprite.visible) return {};
+  const float twips_per_pixel = TwipsPerPixel();
+  const LONG left = std::lround(sprite.left / twips_per_pixel);
+  const LONG top = std::lround(sprite.top / twips_per_pixel);
+  return {left, top, left + sprite.picture->width, top + sprite.picture->height};
+}
+
+void Win32Platform::SpriteChanged(const SpriteState& sprite) {
+  const RECT next = SpriteRect(sprite);
+  const bool same_picture = sprite.picture == sprite_.picture;
+  sprite_ = sprite;
+  if (same_picture && EqualRect(&next, &sprite_rect_)) return;
+  // Only the old and the new place: nothing else of the window changes. The
+  // flight sets Left, then Top; WM_PAINT comes once the queue is empty, so
+  // both moves are painted together.
+  if (window_) {
+    if (!IsRectEmpty(&sprite_rect_)) InvalidateRect(window_.get(), &sprite_rect_, FALSE);
+    if (!IsRectEmpty(&next)) InvalidateRect(window_.get(), &next, FALSE);
+  }
+  sprite_rect_ = next;
+}
+
+void Win32Platform::Paint(HWND window) {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window, &paint);
+  if (dc == nullptr) return;
+  const auto* picture = static_cast<const DibPicture*>(sprite_.picture);
+  PaintArea(dc, paint.rcPaint, background_.get(), IsRectEmpty(&sprite_rect_) ? nullptr : picture,
+            {sprite_rect_.left, sprite_rect_.top});
+  EndPaint(window, &paint);
+}
+
+std::int32_t Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+
+void Win32Platform::Deliver(const Event& event) {
+  if (sink_ != nullptr) sink_->Deliver(event);
+}
+
+void Win32Platform::Dispatch(const MSG& message) {
+  // WM_QUIT comes from outside (nothing here posts it): a request to end, as
+  // WM_CLOSE is.
+  if (message.message == WM_QUIT)
+    Deliver({Event::Kind::Close});
+  else
+    DispatchMessageW(&message);
+}
+
+void Win32Platform::PumpWaiting(EventSink& sink) {
+  sink_ = &sink;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Dispatch(message);
+}
+
+void Win32Platform::WaitAndDeliver(EventSink& sink) {
+  sink_ = &sink;
+  MSG message;
+  if (GetMessageW(&message, nullptr, 0, 0) == -1) RunTimeError("cannot read the window's messages");
+  Dispatch(message);
+  PumpWaiting(sink);
+}
+
+void Win32Platform::ReportError(std::string_view line) {
+  WriteErrorLine(GetStdHandle(STD_ERROR_HANDLE), line);
+}
+
+void Win32Platform::Exit(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (platform == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  // A C++ exception must not unwind through user32's frames. The event
+  // operations throw nothing of their own; only an allocation can fail.
+  try {
+    return platform->HandleMessage(window, message, wparam, lparam);
+  } catch (const std::bad_alloc&) {
+    platform->ReportError("Flitterpane: run-time error: out of memory");
+  } catch (...) {
+    platform->ReportError("Flitterpane: run-time error: unexpected exception");
+  }
+  platform->Exit(kExitError);
+}
+
+LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wparam >= 1 && wparam <= timer_count_) {
+        Event tick{Event::Kind::Timer};
+        tick.timer = static_cast<int>(wparam - 1);
+        Deliver(tick);
+      }
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Not on to DefWindowProc: Alt+F4 is a key like any other here.
+      Deliver(KeyDownEvent(wparam));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      Deliver({Event::Kind::Click});
+      return 0;
+    case WM_XBUTTONUP:
+      Deliver({Event::Kind::Click});
+      return TRUE;
+    case WM_MOUSEMOVE:
+      // Windows also sends one when the window appears under the resting
+      // pointer or the cursor changes; a report at the same place again is
+      // harmless, as the dismissal watch compares exact positions.
+      Deliver(MouseMoveEvent(wparam, lparam));
+      return 0;
+    case WM_CLOSE:
+      // Not DefWindowProc's DestroyWindow: the host unloads the form first.
+      Deliver({Event::Kind::Close});
+      return 0;
+    case WM_ENDSESSION:
+      if (wparam) Deliver({Event::Kind::Close});
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT draws the background with the sprite, in one copy
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace host::win32
