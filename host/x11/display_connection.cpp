@@ -1,0 +1,55 @@
+#include "host/x11/display_connection.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host.h"
+
+namespace host::x11 {
+namespace {
+Window window_that_may_vanish = None;
+
+// Xlib calls these; nothing may unwind through it, so they end the process
+// themselves with _exit (no core dump, no destructors talking to the server).
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->resourceid == window_that_may_vanish && window_that_may_vanish != None &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable))
+    return 0;
+  char text[160];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "Flitterpane: run-time error: the X server refused a request: %s\n", text);
+  _exit(kExitError);
+}
+
+int OnConnectionLost(Display*) {
+  std::fputs("Flitterpane: lost the connection to the X server\n", stderr);
+  _exit(kExitError);
+}
+}  // namespace
+
+DisplayPtr OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    std::fputs("Flitterpane: no X display: DISPLAY is not set\n", stderr);
+    std::exit(kExitError);
+  }
+  DisplayPtr display(XOpenDisplay(name));
+  if (!display) {
+    std::fprintf(stderr, "Flitterpane: cannot open the X display \"%s\"\n", name);
+    std::exit(kExitError);
+  }
+  // A write to a server that has gone would raise SIGPIPE and end the process
+  // without a word; ignored, the write fails and the lost connection is
+  // reported as such.
+  signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(OnProtocolError);
+  XSetIOErrorHandler(OnConnectionLost);
+  return display;
+}
+
+void SetWindowThatMayVanish(Window window) { window_that_may_vanish = window; }
+
+}  // namespace host::x11

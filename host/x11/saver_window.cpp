@@ -1,0 +1,148 @@
+#include "host/x11/saver_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace host::x11 {
+namespace {
+// No EnterWindowMask: mapping the window under the pointer gives EnterNotify,
+// not MotionNotify, and the host must not turn that into a MouseMove.
+constexpr long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr unsigned kPointerGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+enum AtomName {
+  kWmProtocols,
+  kWmDeleteWindow,
+  kNetWmName,
+  kUtf8String,
+  kNetWmState,
+  kNetWmStateFullscreen,
+  kNetWmStateSkipTaskbar,
+  kNetWmStateAbove,
+  kAtomCount
+};
+
+Bool IsMappedOrGone(Display*, XEvent* event, XPointer window) {
+  return (event->type == MapNotify || event->type == DestroyNotify) &&
+         event->xany.window == *reinterpret_cast<Window*>(window);
+}
+}  // namespace
+
+SaverWindow::SaverWindow(Display* display, const WindowRecord& record,
+                         unsigned long background_pixel, PixelSize size)
+    : display_(display) {
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  XSetWindowAttributes attributes{};
+  // Override-redirect: no window manager places it or frames it, so it is at
+  // 0, 0 with the root's size whether one runs or not.
+  attributes.override_redirect = True;
+  attributes.background_pixel = background_pixel;
+  attributes.border_pixel = 0;
+  attributes.event_mask = kInputMask | ExposureMask | StructureNotifyMask;
+  window_ = WindowHandle(
+      display,
+      XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size.width),
+                    static_cast<unsigned>(size.height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask,
+                    &attributes));
+
+  std::array<char*, kAtomCount> names{
+      const_cast<char*>("WM_PROTOCOLS"),
+      const_cast<char*>("WM_DELETE_WINDOW"),
+      const_cast<char*>("_NET_WM_NAME"),
+      const_cast<char*>("UTF8_STRING"),
+      const_cast<char*>("_NET_WM_STATE"),
+      const_cast<char*>("_NET_WM_STATE_FULLSCREEN"),
+      const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
+      const_cast<char*>("_NET_WM_STATE_ABOVE"),
+  };
+  std::array<Atom, kAtomCount> atoms{};
+  XInternAtoms(display, names.data(), kAtomCount, False, atoms.data());
+  wm_protocols_ = atoms[kWmProtocols];
+  wm_delete_window_ = atoms[kWmDeleteWindow];
+
+  const Window window = window_.get();
+  const std::string caption(record.caption);
+  XStoreName(display, window, caption.c_str());
+  XChangeProperty(display, window, atoms[kNetWmName], atoms[kUtf8String], 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption.data()),
+                  static_cast<int>(caption.size()));
+  std::string res_name = "flitterpane";
+  std::string res_class = "Flitterpane";
+  XClassHint class_hint{res_name.data(), res_class.data()};
+  XSetClassHint(display, window, &class_hint);
+  // For a window manager that honours them: full screen, above the others,
+  // no task-bar entry (ShowInTaskbar is False).
+  const std::array<Atom, 3> state{atoms[kNetWmStateFullscreen], atoms[kNetWmStateSkipTaskbar],
+                                  atoms[kNetWmStateAbove]};
+  XChangeProperty(display, window, atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state.data()),
+                  static_cast<int>(state.size()));
+  XSetWMProtocols(display, window, &wm_delete_window_, 1);
+
+  const char no_bits = 0;
+  const PixmapHandle empty(display, XCreateBitmapFromData(display, window, &no_bits, 1, 1));
+  XColor black{};
+  blank_cursor_ = CursorHandle(
+      display, XCreatePixmapCursor(display, empty.get(), empty.get(), &black, &black, 0, 0));
+}
+
+void SaverWindow::MapAndGrab() {
+  if (!exists()) return;
+  Window window = window_.get();
+  XMapRaised(display_, window);
+  XEvent event;
+  XIfEvent(display_, &event, IsMappedOrGone, reinterpret_cast<XPointer>(&window));
+  if (event.type == DestroyNotify) {
+    // Destroyed before it was ever seen: the event loop unloads the form.
+    XPutBackEvent(display_, &event);
+    return;
+  }
+  Grab();
+}
+
+void SaverWindow::Grab() {
+  // A grab fails with GrabNotViewable before MapNotify and AlreadyGrabbed
+  // while another client holds one; like screen lockers, try for about a
+  // second. This is the one wait outside the event loop.
+  constexpr int kAttempts = 10;
+  constexpr timespec kPause{0, 100'000'000};
+  bool keyboard = false;
+  bool pointer = false;
+  for (int attempt = 0; attempt < kAttempts && !(keyboard && pointer); ++attempt) {
+    if (attempt > 0) nanosleep(&kPause, nullptr);
+    if (!keyboard)
+      keyboard = XGrabKeyboard(display_, window_.get(), False, GrabModeAsync, GrabModeAsync,
+                               CurrentTime) == GrabSuccess;
+    if (!pointer)
+      pointer = XGrabPointer(display_, window_.get(), False, kPointerGrabMask, GrabModeAsync,
+                             GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  }
+  // Without the keyboard the saver still ends on a click or a move.
+  if (!keyboard)
+    std::fputs("Flitterpane: cannot grab the keyboard; keys may not end the saver\n", stderr);
+  if (!pointer) std::fputs("Flitterpane: cannot grab the pointer\n", stderr);
+}
+
+void SaverWindow::ShowPointer(bool shown) {
+  if (exists()) XDefineCursor(display_, window_.get(), shown ? None : blank_cursor_.get());
+}
+
+void SaverWindow::Resize(PixelSize size) {
+  if (exists())
+    XMoveResizeWindow(display_, window_.get(), 0, 0, static_cast<unsigned>(size.width),
+                      static_cast<unsigned>(size.height));
+}
+
+bool SaverWindow::IsDeleteRequest(const XClientMessageEvent& message) const {
+  return message.message_type == wm_protocols_ && message.format == 32 &&
+         static_cast<Atom>(message.data.l[0]) == wm_delete_window_;
+}
+
+}  // namespace host::x11

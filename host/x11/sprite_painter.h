@@ -1,0 +1,42 @@
+// Draws the sprite into the window. Changes are only recorded as they come
+// (the flight sets Left, then Top; the wing-beat sets Picture) and drawn once,
+// just before the event loop waits: as one copy, from the new picture's
+// prepared pixmap, of the union of the old and the new place.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "host/platform.h"
+#include "host/x11/sprite_picture.h"
+
+namespace host::x11 {
+
+class SpritePainter {
+ public:
+  SpritePainter() = default;
+  // `gc` must not ask for graphics exposures: a copy from a pixmap would then
+  // send a NoExpose event, and wake the saver, every tick.
+  SpritePainter(Display* display, Window window, GC gc, float twips_per_pixel);
+
+  void Want(const SpriteState& sprite);
+  // Draws what changed since the last call.
+  void Paint();
+  // The server has filled `exposed` with the background: puts back the part
+  // of the sprite inside it.
+  void Repaint(const XRectangle& exposed);
+
+ private:
+  struct Placed {
+    const SpritePicture* picture = nullptr;
+    int x = 0, y = 0;  // pixels
+    bool operator==(const Placed&) const = default;
+  };
+
+  Display* display_ = nullptr;
+  Window window_ = None;
+  GC gc_ = nullptr;
+  float twips_per_pixel_ = 15;
+  Placed wanted_, drawn_;
+};
+
+}  // namespace host::x11

@@ -1,0 +1,80 @@
+// The form host's backend on X11: one window, the timers as timerfds, input
+// from the X connection and the ending signals, all waited on in one poll.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/platform.h"
+#include "host/x11/display_connection.h"
+#include "host/x11/instance_lock.h"
+#include "host/x11/periodic_timers.h"
+#include "host/x11/saver_window.h"
+#include "host/x11/signal_watch.h"
+#include "host/x11/sprite_painter.h"
+#include "host/x11/sprite_picture.h"
+
+namespace host::x11 {
+
+// Thrown by Exit and caught by the entry point, so that every X resource is
+// freed on the way out; nothing of the program runs while it unwinds.
+struct ProgramExit {
+  int status;
+};
+
+class X11Platform final : public Platform {
+ public:
+  explicit X11Platform(std::string command);
+
+  bool PrevInstance() override { return lock_.HeldElsewhere(); }
+  std::string Command() override { return command_; }
+  float TwipsPerPixel() override { return twips_per_pixel_; }
+  std::unique_ptr<PictureImage> DecodePicture(std::span<const std::uint8_t> file) override;
+  void CreateWindow(const WindowRecord& window, std::span<const TimerSpec> timers) override;
+  PixelSize InnerSize() override { return size_; }
+  void ShowWindow() override;
+  void DestroyWindow() override;
+  void SpriteChanged(const SpriteState& sprite) override { painter_.Want(sprite); }
+  std::int32_t ShowCursor(bool show) override;
+  void PumpWaiting(EventSink& sink) override;
+  void WaitAndDeliver(EventSink& sink) override;
+  void ReportError(std::string_view line) override;
+  [[noreturn]] void Exit(int status) override;
+
+ private:
+  // Reads what poll finds ready into the pending flags; waits up to
+  // `timeout_ms` (-1: until something comes).
+  void Gather(int timeout_ms);
+  // Delivers the pending events one at a time; an event operation that pumps
+  // (DoEvents) takes the rest nested.
+  void DeliverPending(EventSink& sink);
+  bool NextXEvent(XEvent& event);
+  void Handle(XEvent& event, EventSink& sink);
+
+  SignalWatch signals_;  // first: the signals are blocked before anything else
+  DisplayPtr display_;
+  std::string command_;
+  float twips_per_pixel_;
+  InstanceLock lock_;
+  std::vector<SpritePicture*> unprepared_;  // decoded before the window existed
+  std::optional<SaverWindow> window_;
+  GcHandle gc_;
+  PeriodicTimers timers_;
+  SpritePainter painter_;
+  PixelSize size_;
+  std::int32_t cursor_counter_ = 0;
+  bool destroyed_ = false;
+
+  enum Fd { kXConnection, kSignals, kFirstTimer };
+  std::vector<pollfd> fds_;
+  std::vector<unsigned char> tick_pending_;
+  bool close_pending_ = false;
+  bool x_readable_ = false;
+  bool button_down_ = false;
+};
+
+}  // namespace host::x11
