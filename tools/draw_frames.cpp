@@ -76,7 +76,8 @@ double Distance(Point p, Segment s) {
   const double length2 = dx * dx + dy * dy;
   const double t =
       length2 == 0 ? 0 : std::clamp(((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / length2, 0.0, 1.0);
-  return std::hypot(p.x - (s.a.x + t * dx), p.y - (s.a.y + t * dy));
+  const double ex = p.x - (s.a.x + t * dx), ey = p.y - (s.a.y + t * dy);
+  return std::sqrt(ex * ex + ey * ey);
 }
 
 double DistanceToOutline(const Polygon& polygon, Point p) {
@@ -86,12 +87,18 @@ double DistanceToOutline(const Polygon& polygon, Point p) {
   return nearest;
 }
 
+// 24 points, stepped round by a fixed rotation. Only +, * and sqrt are used in
+// the drawing: unlike the library's cos and sin, they round the same way at
+// every optimisation level, so the frames do not depend on the build.
 Polygon Ellipse(Point centre, double rx, double ry) {
-  constexpr int kSteps = 24;
+  constexpr double kCos15 = 0.96592582628906829, kSin15 = 0.25881904510252076;
   Polygon polygon;
-  for (int i = 0; i < kSteps; ++i) {
-    const double angle = 2 * 3.14159265358979323846 * i / kSteps;
-    polygon.push_back({centre.x + rx * std::cos(angle), centre.y + ry * std::sin(angle)});
+  double x = 1, y = 0;
+  for (int i = 0; i < 24; ++i) {
+    polygon.push_back({centre.x + rx * x, centre.y + ry * y});
+    const double next_x = kCos15 * x - kSin15 * y;
+    y = kSin15 * x + kCos15 * y;
+    x = next_x;
   }
   return polygon;
 }
@@ -196,7 +203,8 @@ constexpr std::array<Pose, 5> kPoses{{
     {0.16, true, 1.0},  // closed, seen edge-on
 }};
 
-// A wing placed on the picture: left (side -1) or right (side +1) of the body.
+// A wing placed on the picture, right of the body; the left wing is its
+// mirror image.
 struct PlacedWing {
   Polygon outline, root, band, tip;
   std::vector<Polygon> spots;
@@ -206,39 +214,33 @@ struct PlacedWing {
   double vein;   // half the width of a vein as seen
 };
 
-Point Place(Point wing_point, int side, double spread, double shift = 0) {
-  return {kAxis + shift + side * spread * wing_point.x, wing_point.y};
+Point Place(Point wing_point, double spread, double shift = 0) {
+  return {kAxis + shift + spread * wing_point.x, wing_point.y};
 }
 
-Polygon Place(const Polygon& polygon, int side, double spread, double shift = 0) {
+Polygon Place(const Polygon& polygon, double spread, double shift = 0) {
   Polygon placed;
-  for (const Point p : polygon) placed.push_back(Place(p, side, spread, shift));
+  for (const Point p : polygon) placed.push_back(Place(p, spread, shift));
   return placed;
 }
 
-// The light comes from the upper left (the shadow falls to the right): a
-// rising left wing turns away from it and darkens.
-double Light(int side, double spread) {
-  return side < 0 ? 1.0 - 0.3 * std::sqrt(1.0 - spread * spread) : 1.0;
-}
-
-PlacedWing Place(const WingArt& art, int side, double spread) {
-  PlacedWing wing{Place(art.outline, side, spread),
-                  Place(art.root, side, spread),
-                  Place(art.band, side, spread),
-                  Place(art.tip, side, spread),
+PlacedWing Place(const WingArt& art, double spread, double light) {
+  PlacedWing wing{Place(art.outline, spread),
+                  Place(art.root, spread),
+                  Place(art.band, spread),
+                  Place(art.tip, spread),
                   {},
                   {},
                   {},
-                  Light(side, spread),
+                  light,
                   // Veins run along the wing, so a wing seen from its edge hides them.
                   kVein * std::min(1.0, spread / 0.5)};
-  for (const auto& spot : art.spots) wing.spots.push_back(Place(spot, side, spread));
+  for (const auto& spot : art.spots) wing.spots.push_back(Place(spot, spread));
   for (const auto& vein : art.veins)
-    wing.veins.push_back({Place(vein.a, side, spread), Place(vein.b, side, spread)});
+    wing.veins.push_back({Place(vein.a, spread), Place(vein.b, spread)});
   for (std::size_t i = 1; i < art.outer_edge.size(); ++i)
     wing.outer_edge.push_back(
-        {Place(art.outer_edge[i - 1], side, spread), Place(art.outer_edge[i], side, spread)});
+        {Place(art.outer_edge[i - 1], spread), Place(art.outer_edge[i], spread)});
   return wing;
 }
 
@@ -271,16 +273,18 @@ std::optional<Rgb> WingColour(const PlacedWing& wing, Point p) {
 class Butterfly {
  public:
   explicit Butterfly(const Pose& pose) : pose_(pose) {
-    for (const int side : {-1, 1}) {
-      // The forewing lies over the hindwing.
-      wings_.push_back(Place(Forewing(), side, pose.spread));
-      wings_.push_back(Place(Hindwing(), side, pose.spread));
-    }
+    // The light comes from the upper left (the shadow falls to the right): a
+    // rising left wing turns away from it and darkens.
+    const double left_light = 1.0 - 0.3 * std::sqrt(1.0 - pose.spread * pose.spread);
+    // The forewing lies over the hindwing.
+    left_ = {Place(Forewing(), pose.spread, left_light),
+             Place(Hindwing(), pose.spread, left_light)};
+    right_ = {Place(Forewing(), pose.spread, 1.0), Place(Hindwing(), pose.spread, 1.0)};
     if (pose.shadow_shift) {
       // The shadow keeps the shape of the open right wings: the more the wings
       // rise, the more of it shows beside them.
-      shadow_.push_back(Place(Forewing().outline, 1, 1.0, *pose.shadow_shift));
-      shadow_.push_back(Place(Hindwing().outline, 1, 1.0, *pose.shadow_shift));
+      shadow_.push_back(Place(Forewing().outline, 1.0, *pose.shadow_shift));
+      shadow_.push_back(Place(Hindwing().outline, 1.0, *pose.shadow_shift));
     }
     body_ = {{Ellipse({kAxis, 8.8}, 1.0, 1.1), paint::kHead},
              {Ellipse({kAxis, 13.6}, 1.0, 3.9), paint::kBody},
@@ -288,12 +292,17 @@ class Butterfly {
   }
 
   std::optional<Rgb> At(Point p) const {
+    // The left half is looked up in the right one, mirrored, so the open
+    // butterfly is exactly symmetric.
+    const bool left = p.x < kAxis;
+    const Point mirrored = left ? Point{2 * kAxis - p.x, p.y} : p;
+    const auto& wings = left ? left_ : right_;
     if (pose_.wings_over_body) {
-      if (auto colour = Wings(p)) return colour;
-      if (auto colour = Body(p)) return colour;
+      if (auto colour = Wings(wings, mirrored)) return colour;
+      if (auto colour = Body(mirrored)) return colour;
     } else {
-      if (auto colour = Body(p)) return colour;
-      if (auto colour = Wings(p)) return colour;
+      if (auto colour = Body(mirrored)) return colour;
+      if (auto colour = Wings(wings, mirrored)) return colour;
     }
     for (const auto& part : shadow_)
       if (Inside(part, p)) return paint::kShadow;
@@ -301,8 +310,8 @@ class Butterfly {
   }
 
  private:
-  std::optional<Rgb> Wings(Point p) const {
-    for (const auto& wing : wings_)
+  static std::optional<Rgb> Wings(const std::vector<PlacedWing>& wings, Point p) {
+    for (const auto& wing : wings)
       if (auto colour = WingColour(wing, p)) return colour;
     return std::nullopt;
   }
@@ -313,7 +322,7 @@ class Butterfly {
   }
 
   Pose pose_;
-  std::vector<PlacedWing> wings_;
+  std::vector<PlacedWing> left_, right_;
   std::vector<Polygon> shadow_;
   std::vector<std::pair<Polygon, Rgb>> body_;
 };
