@@ -8,8 +8,8 @@
 // veins and spots stay smooth when a wing is squeezed; the antennae are drawn
 // pixel by pixel on top, so they are the same in every frame.
 //
-// The output depends on nothing but this file: running the tool again gives
-// the committed frames byte for byte.
+// The output depends on nothing but this file and giflib's encoder: running
+// the tool again gives the committed frames byte for byte.
 
 #include <gif_lib.h>
 
@@ -18,11 +18,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,33 +115,24 @@ struct WingArt {
   std::vector<Polygon> spots;  // pale yellow, inside the tip
 };
 
+Polygon Join(std::initializer_list<std::vector<Point>> parts) {
+  Polygon joined;
+  for (const auto& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
 WingArt Forewing() {
+  // From the body out to the tip, down to the hind corner, back to the body.
+  const std::vector<Point> leading_edge{{0.8, 11.0}, {3.0, 9.6},  {7.0, 8.2},  {11.0, 7.1},
+                                        {15.0, 6.4}, {19.0, 6.0}, {22.0, 6.0}, {23.6, 6.5},
+                                        {24.2, 7.5}, {23.8, 9.0}};
+  const std::vector<Point> outer_edge{
+      {22.6, 11.8}, {21.0, 14.6}, {19.4, 17.2}, {17.8, 19.4}, {16.2, 22.0}};
+  const std::vector<Point> inner_edge{{13.0, 22.9}, {9.5, 22.8}, {6.0, 21.8},
+                                      {3.0, 20.0},  {1.2, 17.6}, {0.8, 14.0}};
   WingArt wing;
-  wing.outline = {// leading edge, from the body out to the tip
-                  {0.8, 11.0},
-                  {3.0, 9.6},
-                  {7.0, 8.2},
-                  {11.0, 7.1},
-                  {15.0, 6.4},
-                  {19.0, 6.0},
-                  {22.0, 6.0},
-                  {23.6, 6.5},
-                  {24.2, 7.5},
-                  // outer edge, down to the hind corner
-                  {23.8, 9.0},
-                  {22.6, 11.8},
-                  {21.0, 14.6},
-                  {19.4, 17.2},
-                  {17.8, 19.4},
-                  {16.2, 22.0},
-                  // inner edge, back to the body
-                  {13.0, 22.9},
-                  {9.5, 22.8},
-                  {6.0, 21.8},
-                  {3.0, 20.0},
-                  {1.2, 17.6},
-                  {0.8, 14.0}};
-  wing.outer_edge = {{22.6, 11.8}, {21.0, 14.6}, {19.4, 17.2}, {17.8, 19.4}, {16.2, 22.0}};
+  wing.outline = Join({leading_edge, outer_edge, inner_edge});
+  wing.outer_edge = outer_edge;
   wing.veins = {{{2.0, 13.2}, {23.0, 10.0}},
                 {{2.0, 14.6}, {21.3, 14.0}},
                 {{2.0, 16.0}, {19.0, 17.8}},
@@ -154,32 +146,17 @@ WingArt Forewing() {
 }
 
 WingArt Hindwing() {
+  // The front edge lies mostly under the forewing; the inner edge runs along
+  // the abdomen.
+  const std::vector<Point> front_edge{{0.8, 15.5}, {5.0, 15.8}, {10.0, 16.8}, {14.0, 18.2}};
+  const std::vector<Point> outer_edge{{17.2, 20.0}, {19.2, 22.0}, {20.3, 24.5}, {20.5, 27.0},
+                                      {19.8, 29.6}, {18.3, 32.0}, {16.2, 34.2}, {13.6, 36.0},
+                                      {10.6, 37.3}, {7.8, 37.85}};
+  const std::vector<Point> inner_edge{{5.6, 37.6}, {3.8, 36.3}, {2.5, 33.6},
+                                      {1.6, 29.6}, {1.0, 25.0}, {0.8, 20.0}};
   WingArt wing;
-  wing.outline = {// front edge, mostly under the forewing
-                  {0.8, 15.5},
-                  {5.0, 15.8},
-                  {10.0, 16.8},
-                  {14.0, 18.2},
-                  {17.2, 20.0},
-                  // outer edge, rounded
-                  {19.2, 22.0},
-                  {20.3, 24.5},
-                  {20.5, 27.0},
-                  {19.8, 29.6},
-                  {18.3, 32.0},
-                  {16.2, 34.2},
-                  {13.6, 36.0},
-                  {10.6, 37.3},
-                  {7.8, 37.85},
-                  // inner edge, along the abdomen
-                  {5.6, 37.6},
-                  {3.8, 36.3},
-                  {2.5, 33.6},
-                  {1.6, 29.6},
-                  {1.0, 25.0},
-                  {0.8, 20.0}};
-  wing.outer_edge = {{17.2, 20.0}, {19.2, 22.0}, {20.3, 24.5}, {20.5, 27.0}, {19.8, 29.6},
-                     {18.3, 32.0}, {16.2, 34.2}, {13.6, 36.0}, {10.6, 37.3}, {7.8, 37.85}};
+  wing.outline = Join({front_edge, outer_edge, inner_edge});
+  wing.outer_edge = outer_edge;
   wing.veins = {{{1.8, 21.0}, {19.8, 24.5}},
                 {{1.8, 22.4}, {19.0, 30.5}},
                 {{1.9, 23.6}, {14.5, 35.2}},
