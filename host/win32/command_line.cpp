@@ -8,19 +8,20 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 }  // namespace
 
 std::wstring_view ArgumentsOf(std::wstring_view command_line) {
-  // The C runtime's reading of argv[0]: quotes only group (no escapes in a
-  // path), and the path ends at the first blank outside them. The screen-saver
-  // settings start the saver with a quoted long path or an unquoted short one.
-  std::size_t i = 0;
-  bool quoted = false;
-  for (; i < command_line.size(); ++i) {
-    if (command_line[i] == L'"')
-      quoted = !quoted;
-    else if (!quoted && IsBlank(command_line[i]))
-      break;
+  // As CreateProcess and CommandLineToArgvW read the program's path: one that
+  // starts with a quote ends at the next quote, any other at the first blank.
+  // The screen-saver settings start the saver with a quoted long path or an
+  // unquoted short one.
+  std::size_t end = 0;
+  if (!command_line.empty() && command_line[0] == L'"') {
+    const std::size_t close = command_line.find(L'"', 1);
+    end = close == std::wstring_view::npos ? command_line.size() : close + 1;
+  } else {
+    while (end < command_line.size() && !IsBlank(command_line[end])) ++end;
   }
-  while (i < command_line.size() && IsBlank(command_line[i])) ++i;
-  return command_line.substr(i);
+  while (end < command_line.size() && IsBlank(command_line[end])) ++end;
+  command_line.remove_prefix(end);
+  return command_line;
 }
 
 std::string ToUtf8(std::wstring_view text) {
