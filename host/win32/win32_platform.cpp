@@ -104,6 +104,10 @@ void Win32Platform::DestroyWindow() {
   // taken from the queue finds no timer left.
   timer_count_ = 0;
   window_.reset();
+  // A sent message (WM_ENDSESSION always is) runs inside GetMessage, which
+  // then waits on for a posted one; with the window gone none would come, and
+  // the host would never see that no window is left.
+  PostQuitMessage(0);
 }
 
 RECT Win32Platform::SpriteRect(const SpriteState& sprite) {
@@ -146,8 +150,8 @@ void Win32Platform::Deliver(const Event& event) {
 }
 
 void Win32Platform::Dispatch(const MSG& message) {
-  // WM_QUIT comes from outside (nothing here posts it): a request to end, as
-  // WM_CLOSE is.
+  // WM_QUIT from another program is a request to end, as WM_CLOSE is; the
+  // one DestroyWindow posts finds the form unloaded already.
   if (message.message == WM_QUIT)
     Deliver({Event::Kind::Close});
   else

@@ -2,7 +2,7 @@
 """Flitterpane.scr end to end: the real saver under Wine on a private Xvfb,
 driven with real input from xdotool.
 
-    saver_e2e.py WINE_ENV SCR FRAMES_DIR CASE
+    saver_e2e.py WINE_ENV SCR SEND_MESSAGE FRAMES_DIR CASE
 
 $WINEPREFIX names the prefix the wine_prefix fixture made. Each case works
 on a copy of it, hard links but for the registry files, with a wineserver
@@ -45,8 +45,8 @@ def _link_or_copy(source, destination):
 
 
 class Session:
-    def __init__(self, wine_env, scr):
-        self.wine_env, self.scr = wine_env, scr
+    def __init__(self, wine_env, scr, send_message):
+        self.wine_env, self.scr, self.send_message = wine_env, scr, send_message
         self.processes = []
         self.xvfb = self.probe = self.prefix = None
 
@@ -239,16 +239,23 @@ def case_close(session, frames):
     ends_with_status_0(saver, "after WM_CLOSE")
 
 
+def case_end_session(session, frames):
+    saver = session.start("/S")
+    wait_for_saver_window(session)
+    session.wine(session.send_message, "end_session")
+    ends_with_status_0(saver, "after WM_ENDSESSION")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 CASES.update({name: dismissed_by(name) for name in DISMISSALS})
 
 
 def main():
-    wine_env, scr, frames_dir, case = sys.argv[1:]
+    wine_env, scr, send_message, frames_dir, case = sys.argv[1:]
     frames = load_frames(frames_dir)
     try:
-        with Session(wine_env, scr) as session:
+        with Session(wine_env, scr, send_message) as session:
             CASES[case](session, frames)
     except Failure as failure:
         print(f"FAIL {case}: {failure}", file=sys.stderr)
