@@ -13,6 +13,7 @@ with `wineserver -k` for the copy, however the case ends."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -82,7 +83,6 @@ class Session:
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        number = b""
         with os.fdopen(read_end, "rb") as reader:
             number = reader.readline().strip()  # empty if Xvfb died
         check(number.isdigit(), "Xvfb did not start")
@@ -93,8 +93,8 @@ class Session:
         # Beside the template: hard links need the same file system.
         place = tempfile.mkdtemp(prefix="e2e-", dir=os.path.dirname(template))
         self.prefix = os.path.join(place, "prefix")
-        shutil.copytree(template, self.prefix, symlinks=True, copy_function=_link_or_copy)
         self.env = dict(os.environ, WINEPREFIX=self.prefix, DISPLAY=self.display)
+        shutil.copytree(template, self.prefix, symlinks=True, copy_function=_link_or_copy)
 
     def start(self, *arguments):
         process = subprocess.Popen([self.wine_env, "wine", self.scr, *arguments], env=self.env)
@@ -252,6 +252,8 @@ CASES.update({name: dismissed_by(name) for name in DISMISSALS})
 
 
 def main():
+    # A timeout's SIGTERM still stops the servers the case started.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     wine_env, scr, send_message, frames_dir, case = sys.argv[1:]
     frames = load_frames(frames_dir)
     try:
