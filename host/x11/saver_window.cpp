@@ -85,12 +85,6 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record,
                   reinterpret_cast<const unsigned char*>(state.data()),
                   static_cast<int>(state.size()));
   XSetWMProtocols(display, window, &wm_delete_window_, 1);
-
-  const char no_bits = 0;
-  const PixmapHandle empty(display, XCreateBitmapFromData(display, window, &no_bits, 1, 1));
-  XColor black{};
-  blank_cursor_ = CursorHandle(
-      display, XCreatePixmapCursor(display, empty.get(), empty.get(), &black, &black, 0, 0));
 }
 
 void SaverWindow::MapAndGrab() {
@@ -131,7 +125,18 @@ void SaverWindow::Grab() {
 }
 
 void SaverWindow::ShowPointer(bool shown) {
-  if (exists()) XDefineCursor(display_, window_.get(), shown ? None : blank_cursor_.get());
+  if (!exists()) return;
+  if (!shown && blank_cursor_.get() == None) {
+    // Made when first needed, after the map: Xlib's cursor hooks load
+    // libXcursor and read the cursor theme, which would delay the window.
+    const char no_bits = 0;
+    const PixmapHandle empty(display_,
+                             XCreateBitmapFromData(display_, window_.get(), &no_bits, 1, 1));
+    XColor black{};
+    blank_cursor_ = CursorHandle(
+        display_, XCreatePixmapCursor(display_, empty.get(), empty.get(), &black, &black, 0, 0));
+  }
+  XDefineCursor(display_, window_.get(), shown ? None : blank_cursor_.get());
 }
 
 void SaverWindow::Resize(PixelSize size) {

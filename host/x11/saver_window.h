@@ -25,7 +25,7 @@ class SaverWindow {
   // The normal pointer, or an invisible one while the display counter is
   // below 0. The cursor belongs to the window, so the pointer shows again
   // when the window goes, however the process ends.
-  void ShowPointer(bool shown);
+  void ShowPointer(bool shown);  // the blank cursor is made the first time
   void Resize(PixelSize size);
   bool IsDeleteRequest(const XClientMessageEvent& message) const;
   // Another client destroyed the window: nothing is freed, no request names

@@ -31,10 +31,10 @@ std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::ui
 void X11Platform::CreateWindow(const WindowRecord& record, std::span<const TimerSpec> timers) {
   Display* display = display_.get();
   const int screen = DefaultScreen(display);
-  const PixelFormat format(DefaultVisual(display, screen));
-  const Rgb background = FromBackColor(record.back_color);
+  format_.emplace(DefaultVisual(display, screen));
+  background_ = FromBackColor(record.back_color);
   size_ = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
-  window_.emplace(display, record, format.Pixel(background), size_);
+  window_.emplace(display, record, format_->Pixel(background_), size_);
   SetWindowThatMayVanish(window_->id());
   // The root's ConfigureNotify tells of a new screen size (RandR).
   XSelectInput(display, RootWindow(display, screen), StructureNotifyMask);
@@ -42,9 +42,6 @@ void X11Platform::CreateWindow(const WindowRecord& record, std::span<const Timer
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = GcHandle(display, XCreateGC(display, window_->id(), GCGraphicsExposures, &values));
-  for (SpritePicture* picture : unprepared_)
-    picture->Prepare(display, gc_.get(), format, background);
-  unprepared_.clear();
   painter_ = SpritePainter(display, window_->id(), gc_.get(), twips_per_pixel_);
 
   timers_ = PeriodicTimers(timers);
@@ -78,7 +75,18 @@ void X11Platform::PumpWaiting(EventSink& sink) {
   DeliverPending(sink);
 }
 
+void X11Platform::PrepareWaitingPictures() {
+  if (unprepared_.empty() || !format_) return;
+  for (SpritePicture* picture : unprepared_)
+    picture->Prepare(display_.get(), gc_.get(), *format_, background_);
+  unprepared_.clear();
+}
+
 void X11Platform::WaitAndDeliver(EventSink& sink) {
+  // The pictures' pixmaps are made before the first wait, after Load has
+  // shown the window: the map does not wait for them, no tick makes them,
+  // and a refused start never makes them at all.
+  PrepareWaitingPictures();
   // All drawing of the events just run goes out here, in one write.
   painter_.Paint();
   XFlush(display_.get());

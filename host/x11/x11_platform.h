@@ -13,6 +13,7 @@
 #include "host/x11/display_connection.h"
 #include "host/x11/instance_lock.h"
 #include "host/x11/periodic_timers.h"
+#include "host/x11/pixel_format.h"
 #include "host/x11/saver_window.h"
 #include "host/x11/signal_watch.h"
 #include "host/x11/sprite_painter.h"
@@ -54,13 +55,16 @@ class X11Platform final : public Platform {
   void DeliverPending(EventSink& sink);
   bool NextXEvent(XEvent& event);
   void Handle(XEvent& event, EventSink& sink);
+  void PrepareWaitingPictures();
 
   SignalWatch signals_;  // first: the signals are blocked before anything else
   DisplayPtr display_;
   std::string command_;
   float twips_per_pixel_;
   InstanceLock lock_;
-  std::vector<SpritePicture*> unprepared_;  // decoded before the window existed
+  std::vector<SpritePicture*> unprepared_;  // decoded, without their pixmaps yet
+  std::optional<PixelFormat> format_;
+  Rgb background_{};
   std::optional<SaverWindow> window_;
   GcHandle gc_;
   PeriodicTimers timers_;
