@@ -22,9 +22,10 @@ import time
 import x_probe
 
 GREY = (192, 192, 192)
-# Tall, so the sprite runs for many seconds before its first bounce and every
-# sighting lies on the first stretch of its path.
-SCREEN = (640, 1600)
+# Large enough that the sprite's first bounce comes half a minute after the
+# start or later, at 96 and at 120 dpi: every sighting lies on the first
+# stretch of its path.
+SCREEN = (1280, 1600)
 WAIT = 20  # seconds: generous, nothing here measures speed
 
 
