@@ -106,13 +106,12 @@ bool Xvfb::AnyWindowMapped() {
 }
 
 void Xvfb::Kill() {
+  // The test's own connection goes first, while the server can still take
+  // its goodbye: Xlib would end the test process on a dead one.
+  if (display_ != nullptr) XCloseDisplay(std::exchange(display_, nullptr));
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
-  // The connection is dead and Xlib would end the test process on any use,
-  // closing included: it is kept, unused, until the process ends.
-  static std::vector<Display*> dead_displays;
-  dead_displays.push_back(std::exchange(display_, nullptr));
 }
 
 }  // namespace x11_test

@@ -32,7 +32,8 @@ class Xvfb {
   // After the clients that could have mapped a window have ended: whether
   // any did, since the last WaitForMap.
   bool AnyWindowMapped();
-  // Ends the server at once, as a crash would.
+  // Ends the server at once, as a crash would; the test's connection is
+  // closed first.
   void Kill();
 
  private:
