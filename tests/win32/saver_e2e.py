@@ -198,7 +198,9 @@ def case_dpi120(session, frames):
     ends_with_status_0(saver, "after a key")
 
 
-DISMISSALS = {"click": ("click", "1"), "move": ("mousemove_relative", "1", "0")}
+# Alt alone comes as WM_SYSKEYDOWN, other keys as WM_KEYDOWN.
+DISMISSALS = {"click": ("click", "1"), "move": ("mousemove_relative", "1", "0"),
+              "alt_key": ("key", "alt")}
 
 
 def dismissed_by(name):
@@ -211,7 +213,7 @@ def dismissed_by(name):
         find_sprite(session, frames)
         check(saver.poll() is None, "the saver ended while nothing happened")
         session.xdotool(*DISMISSALS[name])
-        ends_with_status_0(saver, f"after a {name}")
+        ends_with_status_0(saver, f"after {name}")
     return case
 
 
