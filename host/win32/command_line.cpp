@@ -1,7 +1,5 @@
 #include "host/win32/command_line.h"
 
-#include "host/win32/win32_api.h"
-
 namespace host::win32 {
 namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -22,17 +20,6 @@ std::wstring_view ArgumentsOf(std::wstring_view command_line) {
   while (end < command_line.size() && IsBlank(command_line[end])) ++end;
   command_line.remove_prefix(end);
   return command_line;
-}
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
 }
 
 }  // namespace host::win32

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <new>
-#include <vector>
 
 #include "host/host.h"
 #include "host/win32/command_line.h"
@@ -10,6 +9,7 @@
 #include "host/win32/error_line.h"
 #include "host/win32/input_events.h"
 #include "host/win32/scene_painter.h"
+#include "host/win32/utf16.h"
 
 namespace host::win32 {
 namespace {
@@ -17,15 +17,6 @@ constexpr wchar_t kWindowClass[] = L"FlitterpaneForm";
 // Per logon session, as a copy started by the same user's screen-saver
 // settings is; the kernel releases it when its process ends, however it ends.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Flitterpane";
-
-// NUL-terminated, for the Win32 calls.
-std::vector<wchar_t> ToUtf16(std::string_view text) {
-  const int length = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), units);
-  return wide;
-}
 }  // namespace
 
 bool Win32Platform::PrevInstance() {

@@ -8,7 +8,6 @@
 
 namespace {
 using host::win32::ArgumentsOf;
-using host::win32::ToUtf8;
 
 struct CommandLineCase {
   const char* name;
@@ -36,27 +35,6 @@ const CommandLineCase kCommandLines[] = {
     {"Empty", L"", L""},
 };
 INSTANTIATE_TEST_SUITE_P(Windows, CommandLines, testing::ValuesIn(kCommandLines),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct Utf8Case {
-  const char* name;
-  std::wstring_view utf16;
-  std::string_view utf8;
-  friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class Utf8 : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8, ConvertsUtf16) { EXPECT_EQ(ToUtf8(GetParam().utf16), GetParam().utf8); }
-
-const Utf8Case kUtf8[] = {
-    {"Empty", L"", ""},
-    {"Ascii", L"/S 1234", "/S 1234"},
-    {"TwoAndThreeBytes", L"/s \u00e9\u20ac", "/s \xC3\xA9\xE2\x82\xAC"},
-    {"SurrogatePair", L"\U0001F98B", "\xF0\x9F\xA6\x8B"},
-    {"LoneSurrogateIsReplaced", std::wstring_view(L"\xD800/S", 3), "\xEF\xBF\xBD/S"},
-};
-INSTANTIATE_TEST_SUITE_P(Windows, Utf8, testing::ValuesIn(kUtf8),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
