@@ -1,14 +1,14 @@
 // How the saver ends when the C++ library fails: an allocation that fails or
 // a length past a container's limit (std::__throw_*), or an exception that
 // nothing catches (the terminate handler). Each writes the run-time error line
-// and ends the process with status 1.
+// and ends the process with status 1, as the one handler the saver has, the
+// catch around WndProc, would.
 //
 // These replace libstdc++'s functexcept.o and verbose terminate handler in the
-// static link. Nothing in the saver catches those exceptions (none may unwind
-// through WndProc's callers), and the throwing versions bring in std::logic_error
-// with a copy-on-write string and the C++ demangler for std::terminate's
-// message: about 90 KB of a 190 KB .scr. Linked into the .scr only; the tests
-// keep the library's own.
+// static link: the throwing versions bring in std::logic_error with a
+// copy-on-write string and the C++ demangler for std::terminate's message,
+// about 90 KB of a 190 KB .scr. Linked into the .scr only; the tests keep the
+// library's own.
 #include <bits/functexcept.h>
 
 #include <cstddef>
