@@ -1,5 +1,7 @@
 #include "host/win32/dpi.h"
 
+#include "host/win32/handles.h"
+
 namespace host::win32 {
 namespace {
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -21,9 +23,8 @@ UINT WindowDpi(HWND window) {
     if (const UINT dpi = get_dpi_for_window(window); dpi != 0) return dpi;
   }
   // A per-monitor aware process sees the system DPI here, unscaled.
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  const UniqueScreenDc screen(GetDC(nullptr));
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 

@@ -25,6 +25,12 @@ struct DcDeleter {
 };
 using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 
+// The screen's DC, from GetDC(nullptr).
+struct ScreenDcReleaser {
+  void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
+
 struct WindowDestroyer {
   void operator()(HWND window) const { ::DestroyWindow(window); }
 };
@@ -46,6 +52,24 @@ class SelectedObject {
  private:
   HDC dc_;
   HGDIOBJ old_;
+};
+
+// One WM_PAINT's BeginPaint and EndPaint.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~PaintScope() {
+    if (dc_ != nullptr) EndPaint(window_, &paint_);
+  }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return dc_; }
+  const RECT& area() const { return paint_.rcPaint; }
+
+ private:
+  PAINTSTRUCT paint_;  // before dc_: BeginPaint fills it
+  HWND window_;
+  HDC dc_;
 };
 
 // A COM interface pointer that owns one reference.

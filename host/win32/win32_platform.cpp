@@ -125,13 +125,11 @@ void Win32Platform::SpriteChanged(const SpriteState& sprite) {
 }
 
 void Win32Platform::Paint(HWND window) {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window, &paint);
-  if (dc == nullptr) return;
+  const PaintScope paint(window);
+  if (paint.dc() == nullptr) return;
   const auto* picture = static_cast<const DibPicture*>(sprite_.picture);
-  PaintArea(dc, paint.rcPaint, background_.get(), IsRectEmpty(&sprite_rect_) ? nullptr : picture,
-            {sprite_rect_.left, sprite_rect_.top});
-  EndPaint(window, &paint);
+  PaintArea(paint.dc(), paint.area(), background_.get(),
+            IsRectEmpty(&sprite_rect_) ? nullptr : picture, {sprite_rect_.left, sprite_rect_.top});
 }
 
 std::int32_t Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
