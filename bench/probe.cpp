@@ -6,6 +6,7 @@
 //
 // Prints one line per run: milliseconds, tab-separated.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
