@@ -6,6 +6,14 @@
 
 namespace host::x11 {
 namespace {
+// The benchmark's reference build repaints the whole window every tick, to
+// show what drawing costs when it is not confined to what changed.
+#ifdef FLITTERPANE_NAIVE_REPAINT
+constexpr bool kNaiveRepaint = true;
+#else
+constexpr bool kNaiveRepaint = false;
+#endif
+
 struct Rect {
   int x, y, width, height;
   int right() const { return x + width; }
@@ -54,10 +62,7 @@ void SpritePainter::Want(const SpriteState& sprite) {
 }
 
 void SpritePainter::Paint() {
-  if (display_ == nullptr) return;
-#ifndef FLITTERPANE_NAIVE_REPAINT
-  if (wanted_ == drawn_) return;
-#endif
+  if (display_ == nullptr || (!kNaiveRepaint && wanted_ == drawn_)) return;
   const Placed old = std::exchange(drawn_, wanted_);
   const Rect old_rect = old.picture ? Rect{old.x, old.y, old.picture->width, old.picture->height}
                                     : Rect{wanted_.x, wanted_.y, 0, 0};
@@ -70,18 +75,15 @@ void SpritePainter::Paint() {
                       wanted_.picture->height + 2 * margin};
   const Rect new_rect{wanted_.x, wanted_.y, wanted_.picture->width, wanted_.picture->height};
   Rect copy = Union(old_rect, new_rect);
-#ifdef FLITTERPANE_NAIVE_REPAINT
-  // The benchmark's reference: the whole window every tick.
-  XClearArea(display_, window_, 0, 0, 0, 0, False);
-  copy = new_rect;
-#else
-  if (!Contains(prepared, copy)) {
+  if (kNaiveRepaint) {
+    XClearArea(display_, window_, 0, 0, 0, 0, False);
+    copy = new_rect;
+  } else if (!Contains(prepared, copy)) {
     // A step wider than the margin (a screen of very high dpi): the old place
     // is cleared on its own.
     if (old.picture) Clear(display_, window_, old_rect);
     copy = new_rect;
   }
-#endif
   XCopyArea(display_, wanted_.picture->pixmap(), window_, gc_, copy.x - prepared.x,
             copy.y - prepared.y, static_cast<unsigned>(copy.width),
             static_cast<unsigned>(copy.height), copy.x, copy.y);
