@@ -43,7 +43,10 @@ void RunTimeError(std::string_view what) {
     host->platform().ReportError(line);
     host->platform().Exit(kExitError);
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  // fputs, not fprintf: mingw's printf family would pull its float formatter
+  // into the Windows saver.
+  std::fputs(line.c_str(), stderr);
+  std::fputc('\n', stderr);
   std::_Exit(kExitError);
 }
 
