@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "host/form_host.h"
@@ -61,10 +62,31 @@ InstanceLock::Outcome InstanceLock::BindSocket() {
   if (!socket_fd) return Outcome::Unavailable;
   const auto length =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socket_name_.size());
-  if (bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
-    return errno == EADDRINUSE ? Outcome::HeldElsewhere : Outcome::Unavailable;
+  if (bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    if (errno != EADDRINUSE) return Outcome::Unavailable;
+    return HolderIsThisUser(address, length) ? Outcome::HeldElsewhere : Outcome::Taken;
+  }
+  // Listening, so that a later copy can connect and ask who holds the name.
+  if (listen(socket_fd.get(), 8) != 0) return Outcome::Unavailable;
   held_ = std::move(socket_fd);
   return Outcome::Taken;
+}
+
+bool InstanceLock::HolderIsThisUser(const sockaddr_un& address, socklen_t length) {
+  // Abstract names are shared by every user of the network namespace, so the
+  // name alone proves nothing: the kernel's record of the listener's
+  // credentials does. A name taken by anyone else does not stop this user's
+  // saver; it runs without the lock.
+  const UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ucred holder{};
+  socklen_t size = sizeof holder;
+  if (probe && connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+      getsockopt(probe.get(), SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0 &&
+      holder.uid == geteuid())
+    return true;
+  std::fputs("Flitterpane: the single-instance name is held by another user; running without it\n",
+             stderr);
+  return false;
 }
 
 }  // namespace host::x11

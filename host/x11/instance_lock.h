@@ -2,6 +2,9 @@
 // the kernel when it dies, so kill -9 leaves no stale lock.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <string>
 
 #include "host/x11/unique_fd.h"
@@ -27,6 +30,7 @@ class InstanceLock {
   enum class Outcome { Taken, HeldElsewhere, Unavailable };
   Outcome LockFile();
   Outcome BindSocket();
+  static bool HolderIsThisUser(const sockaddr_un& address, socklen_t length);
 
   std::string runtime_dir_;
   std::string socket_name_;

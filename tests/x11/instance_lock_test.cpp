@@ -116,4 +116,31 @@ TEST_P(KilledHolder, LeavesNoStaleLock) {
 INSTANTIATE_TEST_SUITE_P(Locks, KilledHolder, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "File" : "Socket"; });
 
+TEST(InstanceLock, SocketNameTakenByAnotherUserDoesNotStopTheSaver) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+  const std::string socket = SocketName("squatted");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  ASSERT_GE(squatter, 0);
+  if (squatter == 0) {
+    // Another user, holding this user's name the way a saver would.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    InstanceLock lock(nullptr, socket);
+    const char taken = lock.HeldElsewhere() ? 'n' : 'y';
+    (void)!write(ready[1], &taken, 1);
+    pause();
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  ASSERT_EQ(taken, 'y');
+  InstanceLock mine(nullptr, socket);
+  EXPECT_FALSE(mine.HeldElsewhere());
+  kill(squatter, SIGKILL);
+  waitpid(squatter, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 }  // namespace
