@@ -128,11 +128,11 @@ std::unique_ptr<host::PictureImage> SimPlatform::DecodePicture(std::span<const s
 void SimPlatform::CreateWindow(const host::WindowRecord& window,
                                std::span<const host::TimerSpec> timers) {
   Log("CreateWindow \"" + std::string(window.caption) + "\"");
-  for (const host::TimerSpec& spec : timers) {
-    const auto offset = offsets_.find(spec.name);
+  for (const host::TimerSpec& timer : timers) {
+    const auto offset = offsets_.find(timer.name);
     const int offset_ms = offset == offsets_.end() ? 0 : offset->second;
     timers_.push_back(
-        {std::string(spec.name), spec.interval_ms, now_ + spec.interval_ms + offset_ms});
+        {std::string(timer.name), timer.interval_ms, now_ + timer.interval_ms + offset_ms});
   }
 }
 

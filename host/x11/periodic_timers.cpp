@@ -28,15 +28,15 @@ timespec Interval(int ms) { return Add(timespec{}, ms); }
 }
 }  // namespace
 
-PeriodicTimers::PeriodicTimers(std::span<const TimerSpec> specs) {
+PeriodicTimers::PeriodicTimers(std::span<const TimerSpec> timers) {
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  for (const TimerSpec& spec : specs) {
+  for (const TimerSpec& timer : timers) {
     UniqueFd fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
     if (!fd) Fail("cannot create a timer");
     // An interval of 0 is a timer that never fires, as on the form host.
-    const itimerspec setting{Interval(spec.interval_ms), Add(start, spec.interval_ms)};
-    if (spec.interval_ms > 0 &&
+    const itimerspec setting{Interval(timer.interval_ms), Add(start, timer.interval_ms)};
+    if (timer.interval_ms > 0 &&
         timerfd_settime(fd.get(), TFD_TIMER_ABSTIME, &setting, nullptr) != 0)
       Fail("cannot start a timer");
     fds_.push_back(std::move(fd));

@@ -15,7 +15,7 @@ class PeriodicTimers {
   PeriodicTimers() = default;
   // Starts every timer from the same instant: timers of the same interval
   // then expire together and one wakeup serves them all.
-  explicit PeriodicTimers(std::span<const TimerSpec> specs);
+  explicit PeriodicTimers(std::span<const TimerSpec> timers);
 
   std::size_t size() const { return fds_.size(); }
   int fd(std::size_t index) const { return fds_[index].get(); }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/x11/child_process.h"
@@ -83,17 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeDir{"Missing", Nothing, "/nonexistent/flitterpane"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class KilledHolder : public ::testing::TestWithParam<bool> {};
-
-TEST_P(KilledHolder, LeavesNoStaleLock) {
-  TempDir dir;
-  const char* runtime = GetParam() ? dir.path().c_str() : nullptr;
-  const std::string socket = SocketName(GetParam() ? "killed-file" : "killed-socket");
+// Holds the lock in a child process, as another copy would, as `user` when
+// one is given; returns the child once it holds the lock.
+pid_t HoldInChild(const char* runtime, const std::string& socket,
+                  std::optional<uid_t> user = std::nullopt) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
   if (holder == 0) {
+    if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(1);
     InstanceLock lock(runtime, socket);
     const char taken = lock.HeldElsewhere() ? 'n' : 'y';
     (void)!write(ready[1], &taken, 1);
@@ -101,16 +100,34 @@ TEST_P(KilledHolder, LeavesNoStaleLock) {
     _exit(0);
   }
   char taken = 0;
-  ASSERT_EQ(read(ready[0], &taken, 1), 1);
-  EXPECT_EQ(taken, 'y');
-  InstanceLock while_held(runtime, socket);
-  EXPECT_TRUE(while_held.HeldElsewhere());
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  InstanceLock after(runtime, socket);
-  EXPECT_FALSE(after.HeldElsewhere());
+  const bool holds = holder > 0 && read(ready[0], &taken, 1) == 1 && taken == 'y';
   close(ready[0]);
   close(ready[1]);
+  if (!holds && holder > 0) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  }
+  return holds ? holder : -1;
+}
+
+void Kill(pid_t holder) {
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
+class KilledHolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledHolder, LeavesNoStaleLock) {
+  TempDir dir;
+  const char* runtime = GetParam() ? dir.path().c_str() : nullptr;
+  const std::string socket = SocketName(GetParam() ? "killed-file" : "killed-socket");
+  const pid_t holder = HoldInChild(runtime, socket);
+  ASSERT_GT(holder, 0);
+  InstanceLock while_held(runtime, socket);
+  EXPECT_TRUE(while_held.HeldElsewhere());
+  Kill(holder);
+  InstanceLock after(runtime, socket);
+  EXPECT_FALSE(after.HeldElsewhere());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, KilledHolder, ::testing::Values(true, false),
@@ -119,28 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Locks, KilledHolder, ::testing::Values(true, false),
 TEST(InstanceLock, SocketNameTakenByAnotherUserDoesNotStopTheSaver) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
   const std::string socket = SocketName("squatted");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t squatter = fork();
-  ASSERT_GE(squatter, 0);
-  if (squatter == 0) {
-    // Another user, holding this user's name the way a saver would.
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
-    InstanceLock lock(nullptr, socket);
-    const char taken = lock.HeldElsewhere() ? 'n' : 'y';
-    (void)!write(ready[1], &taken, 1);
-    pause();
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(read(ready[0], &taken, 1), 1);
-  ASSERT_EQ(taken, 'y');
+  const pid_t squatter = HoldInChild(nullptr, socket, 65534);
+  ASSERT_GT(squatter, 0);
   InstanceLock mine(nullptr, socket);
   EXPECT_FALSE(mine.HeldElsewhere());
-  kill(squatter, SIGKILL);
-  waitpid(squatter, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  Kill(squatter);
 }
 
 }  // namespace
