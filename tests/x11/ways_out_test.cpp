@@ -110,7 +110,8 @@ TEST_F(SaverTest, LostServerEndsItWithOneLineAndStatus1) {
   ASSERT_NE(WaitForWindow(), None);
   ASSERT_TRUE(WaitForSprite().has_value());
   xvfb_.Kill();
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 1));
+  // The connection's hang-up wakes the saver's poll at once.
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(1s), 1));
   EXPECT_EQ(Stderr(), "Flitterpane: lost the connection to the X server\n");
 }
 
