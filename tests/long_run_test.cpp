@@ -39,8 +39,7 @@ void FlyAndCheck(Session& s, std::int64_t from, std::int64_t to) {
     const Form1& f = *s.form;
     ASSERT_EQ(std::fabs(f.StepX), 50) << tick;
     ASSERT_EQ(std::fabs(f.StepY), 100) << tick;
-    ASSERT_TRUE(f.Image1.Left() >= -50 && f.Image1.Left() + f.Image1.Width() <= width + 50)
-        << tick;
+    ASSERT_TRUE(f.Image1.Left() >= -50 && f.Image1.Left() + f.Image1.Width() <= width + 50) << tick;
     ASSERT_TRUE(f.Image1.Top() >= -100 && f.Image1.Top() + f.Image1.Height() <= height + 100)
         << tick;
     ASSERT_LT(f.FrameIndex, 8) << tick;
