@@ -19,14 +19,22 @@ TEST_F(SaverTest, TwentyCopiesAtOnceGiveExactlyOneWindow) {
   for (int i = 0; i < 20; ++i) copies.push_back(StartSaver({"/S"}, "copy" + std::to_string(i)));
   ASSERT_NE(WaitForWindow(), None);
 
+  // Nineteen end on their own; how soon depends on the machine, not on them.
+  const auto ended_so_far = [&] {
+    int n = 0;
+    for (auto& copy : copies) n += copy->WaitForExit(0ms).has_value() ? 1 : 0;
+    return n;
+  };
+  Eventually([&] { return ended_so_far() >= 19; }, kMapLimit);
   std::unique_ptr<ChildProcess> running;
   int ended = 0;
   for (auto& copy : copies) {
-    if (ExitedWith(copy->WaitForExit(kEndLimit), 0)) {
-      ++ended;
-    } else {
+    const auto status = copy->WaitForExit(0ms);
+    if (!status) {
       EXPECT_EQ(running, nullptr) << "two copies still run";
       running = std::move(copy);
+    } else if (ExitedWith(status, 0)) {
+      ++ended;
     }
   }
   EXPECT_EQ(ended, 19);
