@@ -39,10 +39,8 @@ class Host final : public EventSink {
   static Host* Current();
 
  private:
-  friend class Form;
   friend class Image;
   friend void Unload(Form&);
-  friend int DoEvents();
 
   void Build(const SceneDescription& scene);
   void ImageChanged(const Image& image);
