@@ -6,5 +6,5 @@
 #include "form1.h"
 
 int main(int argc, char** argv) {
-  host::Start(argc, argv, std::make_unique<Form1>(), display::Scene());
+  host::RunProgram(argc, argv, std::make_unique<Form1>(), display::Scene());
 }

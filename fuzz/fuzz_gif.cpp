@@ -6,17 +6,17 @@
 #include <span>
 
 #include "host/host.h"
+#include "host/posix/gif_decoder.h"
 #include "host/sim/sim_platform.h"
-#include "host/x11/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sim::SimPlatform sim;
+  host::sim::SimPlatform sim;
   host::Host host(sim);
   try {
-    const auto picture = host::x11::DecodeGif(std::span(data, size));
+    const auto picture = host::posix::DecodeGif(std::span(data, size));
     if (picture.width != 50 || picture.height != 50 || picture.argb.size() != 2500)
       __builtin_trap();
-  } catch (const sim::Exited&) {
+  } catch (const host::sim::Exited&) {
     // The run-time error: a bad picture, reported as it should be.
   }
   return 0;

@@ -7,19 +7,19 @@
 
 #include "host/host.h"
 #include "host/picture_record.h"
+#include "host/posix/gif_decoder.h"
 #include "host/sim/sim_platform.h"
-#include "host/x11/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sim::SimPlatform sim;
+  host::sim::SimPlatform sim;
   host::Host host(sim);
   try {
     const auto input = std::span(data, size);
     const auto picture = host::ReadPictureRecord(input, 0);
     if (picture.data() < input.data() || picture.data() + picture.size() > input.data() + size)
       __builtin_trap();
-    host::x11::DecodeGif(picture);
-  } catch (const sim::Exited&) {
+    host::posix::DecodeGif(picture);
+  } catch (const host::sim::Exited&) {
     // The run-time error: a bad record or picture, reported as it should be.
   }
   return 0;

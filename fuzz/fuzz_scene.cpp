@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const host::SceneDescription scene{real.window, controls,
                                      std::span(data + kOffsets, size - kOffsets)};
 
-  sim::SimPlatform sim;
+  host::sim::SimPlatform sim;
   sim.SetCommand("/S");
   sim.SetRecording(false);
   host::Host host(sim);
-  if (sim.Start(host, std::make_unique<Form1>(), scene)) sim.RunUntil(host, 3000);
+  if (sim.Load(host, std::make_unique<Form1>(), scene)) sim.RunUntil(host, 3000);
   return 0;
 }

@@ -44,6 +44,8 @@ class Picture {
 
 class Form;
 
+// The host's run-time error: one line naming the error, then the program ends
+// with a non-zero status.
 [[noreturn]] void RunTimeError(std::string_view what);
 
 // An image control. Positions and sizes are twips, kept exactly as set.
@@ -158,10 +160,6 @@ int DoEvents();
 // shows while it is 0 or more. Returns the new counter.
 std::int32_t ShowCursor(std::int32_t bShow);
 
-// The host's run-time error: one line naming the error, then the program ends
-// with a non-zero status.
-[[noreturn]] void RunTimeError(std::string_view what);
-
 // String helpers. Characters are UTF-8 code points; a byte that is not part of
 // a valid sequence counts as one character of its own.
 std::string Left(std::string_view text, std::size_t count);
@@ -178,13 +176,10 @@ float Add(float a, float b);
 float Subtract(float a, float b);
 float Negate(float value);
 
-}  // namespace host
-
-namespace host {
-
-// The program's entry: each real backend defines it. Builds `form` hidden
-// from `scene`, raises Load and runs the event loop; it never returns.
-[[noreturn]] void Start(int argc, char** argv, std::unique_ptr<Form> form,
-                        const SceneDescription& scene);
+// The program's entry: each real backend defines it. Makes its platform,
+// builds `form` hidden from `scene`, raises Load and runs the event loop; it
+// never returns.
+[[noreturn]] void RunProgram(int argc, char** argv, std::unique_ptr<Form> form,
+                             const SceneDescription& scene);
 
 }  // namespace host

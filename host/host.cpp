@@ -140,8 +140,8 @@ void Host::EndIfNoWindow() {
   if (depth_ == 0 && destroyed_) platform_.Exit(kExitNormal);
 }
 
-[[noreturn]] void Start(Platform& platform, std::unique_ptr<Form> form,
-                        const SceneDescription& scene) {
+[[noreturn]] void RunOnPlatform(Platform& platform, std::unique_ptr<Form> form,
+                                const SceneDescription& scene) {
   Host host(platform);
   host.Load(std::move(form), scene);
   host.Run();

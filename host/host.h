@@ -54,8 +54,8 @@ class Host final : public EventSink {
   bool destroyed_ = false;
 };
 
-// Entry point of a program: builds `form`, raises Load, runs the event loop.
-[[noreturn]] void Start(Platform& platform, std::unique_ptr<Form> form,
-                        const SceneDescription& scene);
+// A program on `platform`: builds `form`, raises Load, runs the event loop.
+[[noreturn]] void RunOnPlatform(Platform& platform, std::unique_ptr<Form> form,
+                                const SceneDescription& scene);
 
 }  // namespace host

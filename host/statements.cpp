@@ -1,7 +1,7 @@
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "host/diagnostics.h"
 #include "host/host.h"
 
 namespace host {
@@ -38,15 +38,12 @@ void End() {
 std::int32_t ShowCursor(std::int32_t bShow) { return CurrentPlatform().ShowCursor(bShow != 0); }
 
 void RunTimeError(std::string_view what) {
-  const std::string line = "Flitterpane: run-time error: " + std::string(what);
+  const DiagnosticLine line = DiagnosticLine::RunTimeError({what});
   if (Host* host = Host::Current()) {
-    host->platform().ReportError(line);
+    host->platform().ReportError(line.text());
     host->platform().Exit(kExitError);
   }
-  // fputs, not fprintf: mingw's printf family would pull its float formatter
-  // into the Windows saver.
-  std::fputs(line.c_str(), stderr);
-  std::fputc('\n', stderr);
+  WriteToStandardError(line.text());
   std::_Exit(kExitError);
 }
 

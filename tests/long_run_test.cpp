@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/session.h"
+#include "tests/support/session.h"
 
 namespace {
 std::atomic<std::size_t> allocations{0};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace host::sim {
 
 void SimPlatform::Inject(std::int64_t at_ms, const host::Event& event) {
   const auto later = std::upper_bound(input_.begin(), input_.end(), at_ms,
@@ -31,8 +31,8 @@ void SimPlatform::MouseMove(std::int64_t at_ms, float x_px, float y_px, std::int
 
 void SimPlatform::Close(std::int64_t at_ms) { Inject(at_ms, {host::Event::Kind::Close}); }
 
-bool SimPlatform::Start(host::Host& host, std::unique_ptr<host::Form> form,
-                        const host::SceneDescription& scene) {
+bool SimPlatform::Load(host::Host& host, std::unique_ptr<host::Form> form,
+                       const host::SceneDescription& scene) {
   try {
     host.Load(std::move(form), scene);
     return true;
@@ -139,6 +139,7 @@ void SimPlatform::CreateWindow(const host::WindowRecord& window,
 void SimPlatform::ShowWindow() {
   shown_ = true;
   Log("Show");
+  now_ += show_takes_ms_;
 }
 
 void SimPlatform::DestroyWindow() {
@@ -176,4 +177,4 @@ void SimPlatform::Exit(int status) {
   throw Exited{status};
 }
 
-}  // namespace sim
+}  // namespace host::sim

@@ -13,7 +13,7 @@
 #include "host/host.h"
 #include "host/platform.h"
 
-namespace sim {
+namespace host::sim {
 
 // Thrown by Exit, so a test regains control when the program ends.
 struct Exited {
@@ -46,6 +46,9 @@ class SimPlatform final : public host::Platform {
   // the order the timers were created, before input due then: input due at a
   // tick's time is waiting when the tick starts, and its pump delivers it.
   void SetTimerOffset(std::string_view timer, int ms) { offsets_[std::string(timer)] = ms; }
+  // The virtual clock moves on by `ms` while the window is shown, as on a
+  // slow machine: timer ticks can come due before the gate pumps.
+  void SetShowTakes(int ms) { show_takes_ms_ = ms; }
 
   // Keeps the log (the default). Off for long runs: nothing then grows.
   void SetRecording(bool on) { recording_ = on; }
@@ -59,8 +62,8 @@ class SimPlatform final : public host::Platform {
   void Close(std::int64_t at_ms);
 
   // Builds the form and raises Load. False once the program has ended.
-  bool Start(host::Host& host, std::unique_ptr<host::Form> form,
-             const host::SceneDescription& scene);
+  bool Load(host::Host& host, std::unique_ptr<host::Form> form,
+            const host::SceneDescription& scene);
   // Delivers everything due up to `time_ms`, then sets the clock to it. False
   // once the program has ended.
   bool RunUntil(host::Host& host, std::int64_t time_ms);
@@ -70,6 +73,8 @@ class SimPlatform final : public host::Platform {
   // The log without times, for comparing sequences.
   std::vector<std::string> events() const;
   int ticks(std::string_view timer) const;
+  // How often the program has read its command line (Command).
+  int command_reads() const { return command_reads_; }
   std::int32_t cursor_counter() const { return cursor_counter_; }
   bool shown() const { return shown_; }
   bool destroyed() const { return destroyed_; }
@@ -79,7 +84,10 @@ class SimPlatform final : public host::Platform {
 
   // host::Platform
   bool PrevInstance() override { return prev_instance_; }
-  std::string Command() override { return command_; }
+  std::string Command() override {
+    ++command_reads_;
+    return command_;
+  }
   float TwipsPerPixel() override { return twips_per_pixel_; }
   std::unique_ptr<host::PictureImage> DecodePicture(std::span<const std::uint8_t> file) override;
   void CreateWindow(const host::WindowRecord& window,
@@ -119,6 +127,7 @@ class SimPlatform final : public host::Platform {
   host::PixelSize inner_{1920, 1080};
   float twips_per_pixel_ = 15;
   std::map<std::string, int, std::less<>> offsets_;
+  int show_takes_ms_ = 0;
 
   bool recording_ = true;
   std::int64_t now_ = 0;
@@ -126,6 +135,7 @@ class SimPlatform final : public host::Platform {
   std::vector<SimTimer> timers_;
   std::vector<LogEntry> log_;
   int pictures_decoded_ = 0;
+  int command_reads_ = 0;
   std::int32_t cursor_counter_ = 0;
   bool shown_ = false;
   bool destroyed_ = false;
@@ -134,4 +144,4 @@ class SimPlatform final : public host::Platform {
   host::SpriteState sprite_;
 };
 
-}  // namespace sim
+}  // namespace host::sim

@@ -27,6 +27,22 @@ Event KeyDownEvent(WPARAM virtual_key) {
   return event;
 }
 
+unsigned ButtonBit(UINT message, WPARAM wparam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return 1U;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return 2U;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return 4U;
+    default:  // WM_XBUTTONDOWN, WM_XBUTTONUP
+      return GET_XBUTTON_WPARAM(wparam) == XBUTTON1 ? 8U : 16U;
+  }
+}
+
 Event MouseMoveEvent(WPARAM keys, LPARAM position) {
   Event event{Event::Kind::MouseMove};
   if (keys & MK_LBUTTON) event.button |= kLeftButton;

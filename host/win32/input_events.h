@@ -9,6 +9,8 @@ namespace host::win32 {
 
 // WM_KEYDOWN / WM_SYSKEYDOWN: the virtual-key code and the shift state.
 Event KeyDownEvent(WPARAM virtual_key);
+// WM_?BUTTONDOWN / WM_?BUTTONUP: the button, as one bit of its own.
+unsigned ButtonBit(UINT message, WPARAM wparam);
 // WM_MOUSEMOVE: the position in pixels of the inner area, the buttons held.
 Event MouseMoveEvent(WPARAM keys, LPARAM position);
 

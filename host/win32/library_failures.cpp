@@ -11,25 +11,18 @@
 // library's own.
 #include <bits/functexcept.h>
 
-#include <cstddef>
 #include <exception>
 #include <string_view>
 
+#include "host/diagnostics.h"
 #include "host/host.h"
 #include "host/win32/error_line.h"
 
 namespace {
 // Allocates nothing: the failure may be that memory is gone.
 [[noreturn]] void LibraryFailure(std::string_view what) {
-  constexpr std::string_view kPrefix = "Flitterpane: run-time error: ";
-  char line[160];
-  std::size_t length = 0;
-  for (std::string_view part : {kPrefix, what}) {
-    for (char c : part) {
-      if (length < sizeof line) line[length++] = c;
-    }
-  }
-  host::win32::WriteErrorLine(GetStdHandle(STD_ERROR_HANDLE), {line, length});
+  host::win32::WriteErrorLine(GetStdHandle(STD_ERROR_HANDLE),
+                              host::DiagnosticLine::RunTimeError({what}).text());
   ExitProcess(host::kExitError);
 }
 }  // namespace

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <new>
 
+#include "host/diagnostics.h"
 #include "host/host.h"
 #include "host/win32/command_line.h"
 #include "host/win32/dpi.h"
 #include "host/win32/error_line.h"
 #include "host/win32/input_events.h"
 #include "host/win32/scene_painter.h"
+#include "host/win32/system_error.h"
 #include "host/win32/utf16.h"
 
 namespace host::win32 {
@@ -17,13 +19,15 @@ constexpr wchar_t kWindowClass[] = L"FlitterpaneForm";
 // Per logon session, as a copy started by the same user's screen-saver
 // settings is; the kernel releases it when its process ends, however it ends.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Flitterpane";
+
+PixelSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 }  // namespace
 
 bool Win32Platform::PrevInstance() {
   if (!instance_mutex_) {
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
     const DWORD error = GetLastError();
-    if (mutex == nullptr) RunTimeError("cannot create the mutex Local\\Flitterpane");
+    if (mutex == nullptr) SystemFailure("cannot create the mutex Local\\Flitterpane", error);
     instance_mutex_.reset(mutex);
     earlier_copy_ = error == ERROR_ALREADY_EXISTS;
   }
@@ -54,23 +58,25 @@ void Win32Platform::CreateWindow(const WindowRecord& record, std::span<const Tim
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = background_.get();
   window_class.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&window_class) == 0) RunTimeError("cannot register the window class");
+  if (RegisterClassExW(&window_class) == 0) SystemFailure("cannot register the window class");
 
   // Hidden until Show. A pop-up has no border or title bar, a tool window no
   // task-bar button; top-most keeps it over every normal window.
   const std::vector<wchar_t> caption = ToUtf16(record.caption);
+  screen_ = ScreenSize();
   const HWND window =
       CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption.data(), WS_POPUP, 0,
-                      0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                      nullptr, instance_, this);
-  if (window == nullptr) RunTimeError("cannot create the window");
+                      0, screen_.width, screen_.height, nullptr, nullptr, instance_, this);
+  if (window == nullptr) SystemFailure("cannot create the window");
   window_.reset(window);
 
   // Set one right after the other, so both run in the same phase. Id 0 is
   // not a valid timer id; event index i is id i + 1.
   for (const TimerSpec& timer : timers) {
-    if (SetTimer(window, timer_count_ + 1, static_cast<UINT>(timer.interval_ms), nullptr) == 0)
-      RunTimeError("cannot start the timer " + std::string(timer.name));
+    if (SetTimer(window, timer_count_ + 1, static_cast<UINT>(timer.interval_ms), nullptr) == 0) {
+      const DWORD error = GetLastError();  // before the name's string can change it
+      SystemFailure("cannot start the timer " + std::string(timer.name), error);
+    }
     ++timer_count_;
   }
 }
@@ -88,6 +94,19 @@ void Win32Platform::ShowWindow() {
   ::ShowWindow(window_.get(), SW_SHOWMAXIMIZED);
   SetForegroundWindow(window_.get());  // active, so the keys come here
   UpdateWindow(window_.get());
+}
+
+// Real Windows sends WM_DISPLAYCHANGE when the resolution changes; Wine 8
+// sends none for a RandR change made outside it, and its maximized window
+// keeps the old size, while SM_CXSCREEN follows within about 0.5 s. So every
+// tick compares too (two reads), before the flight reads the inner size.
+void Win32Platform::FollowScreen() {
+  const PixelSize now = ScreenSize();
+  if (now.width == screen_.width && now.height == screen_.height) return;
+  screen_ = now;
+  if (window_)
+    SetWindowPos(window_.get(), nullptr, 0, 0, now.width, now.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Platform::DestroyWindow() {
@@ -156,7 +175,8 @@ void Win32Platform::PumpWaiting(EventSink& sink) {
 void Win32Platform::WaitAndDeliver(EventSink& sink) {
   sink_ = &sink;
   MSG message;
-  if (GetMessageW(&message, nullptr, 0, 0) == -1) RunTimeError("cannot read the window's messages");
+  if (GetMessageW(&message, nullptr, 0, 0) == -1)
+    SystemFailure("cannot read the window's messages");
   Dispatch(message);
   PumpWaiting(sink);
 }
@@ -180,9 +200,9 @@ LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM wpa
   try {
     return platform->HandleMessage(window, message, wparam, lparam);
   } catch (const std::bad_alloc&) {
-    platform->ReportError("Flitterpane: run-time error: out of memory");
+    platform->ReportError(DiagnosticLine::RunTimeError({"out of memory"}).text());
   } catch (...) {
-    platform->ReportError("Flitterpane: run-time error: unexpected exception");
+    platform->ReportError(DiagnosticLine::RunTimeError({"unexpected exception"}).text());
   }
   platform->Exit(kExitError);
 }
@@ -190,6 +210,7 @@ LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM wpa
 LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_TIMER:
+      FollowScreen();
       if (wparam >= 1 && wparam <= timer_count_) {
         Event tick{Event::Kind::Timer};
         tick.timer = static_cast<int>(wparam - 1);
@@ -201,14 +222,23 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
       // Not on to DefWindowProc: Alt+F4 is a key like any other here.
       Deliver(KeyDownEvent(wparam));
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      buttons_down_ |= ButtonBit(message, wparam);
+      return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      Deliver({Event::Kind::Click});
-      return 0;
     case WM_XBUTTONUP:
-      Deliver({Event::Kind::Click});
-      return TRUE;
+      // A click is a press and a release on the window: a button already
+      // held when the window appeared ends nothing when it is let go.
+      if (const unsigned button = ButtonBit(message, wparam); buttons_down_ & button) {
+        buttons_down_ &= ~button;
+        Deliver({Event::Kind::Click});
+      }
+      return message == WM_XBUTTONUP ? TRUE : 0;
     case WM_MOUSEMOVE:
       // Windows also sends one when the window appears under the resting
       // pointer or the cursor changes; a report at the same place again is
@@ -219,7 +249,12 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
       // Not DefWindowProc's DestroyWindow: the host unloads the form first.
       Deliver({Event::Kind::Close});
       return 0;
+    case WM_DISPLAYCHANGE:
+      FollowScreen();
+      return 0;
     case WM_ENDSESSION:
+      // FALSE: the session goes on after all (another program vetoed its
+      // end), and so does the saver.
       if (wparam) Deliver({Event::Kind::Close});
       return 0;
     case WM_ERASEBKGND:

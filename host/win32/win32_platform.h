@@ -38,6 +38,7 @@ class Win32Platform final : public Platform {
   void Deliver(const Event& event);
   void Paint(HWND window);
   RECT SpriteRect(const SpriteState& sprite);
+  void FollowScreen();
 
   HINSTANCE instance_;
   UniqueHandle instance_mutex_;
@@ -46,6 +47,8 @@ class Win32Platform final : public Platform {
   UniqueBrush background_;
   UniqueWindow window_;
   UINT timer_count_ = 0;
+  PixelSize screen_;           // the primary screen the window covers, pixels
+  unsigned buttons_down_ = 0;  // ButtonBit of each button pressed on the window
   SpriteState sprite_;
   RECT sprite_rect_{};  // pixels, where the sprite is drawn now
   EventSink* sink_ = nullptr;

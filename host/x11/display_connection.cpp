@@ -3,9 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "host/diagnostics.h"
 #include "host/host.h"
 
 namespace host::x11 {
@@ -20,26 +20,27 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
     return 0;
   char text[160];
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "Flitterpane: run-time error: the X server refused a request: %s\n", text);
+  WriteToStandardError(
+      DiagnosticLine::RunTimeError({"the X server refused a request: ", text}).text());
   _exit(kExitError);
 }
 
 int OnConnectionLost(Display*) {
-  std::fputs("Flitterpane: lost the connection to the X server\n", stderr);
+  Warn({"lost the connection to the X server"});
   _exit(kExitError);
 }
 }  // namespace
 
-DisplayPtr OpenDisplay() {
+DisplayPtr OpenDisplay(std::string& why_not) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
-    std::fputs("Flitterpane: no X display: DISPLAY is not set\n", stderr);
-    std::exit(kExitError);
+    why_not = "no X display (DISPLAY is not set)";
+    return nullptr;
   }
   DisplayPtr display(XOpenDisplay(name));
   if (!display) {
-    std::fprintf(stderr, "Flitterpane: cannot open the X display \"%s\"\n", name);
-    std::exit(kExitError);
+    why_not = std::string("cannot open the X display \"") + name + "\"";
+    return nullptr;
   }
   // A write to a server that has gone would raise SIGPIPE and end the process
   // without a word; ignored, the write fails and the lost connection is

@@ -3,13 +3,15 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 #include "host/x11/x_resources.h"
 
 namespace host::x11 {
 
-// Opens the display $DISPLAY names, with the saver's error handlers. Without
-// one it prints one line and ends the process with status 1.
-DisplayPtr OpenDisplay();
+// Opens the display $DISPLAY names, with the saver's error handlers; without
+// one, null and `why_not` says why ("no X display (DISPLAY is not set)").
+DisplayPtr OpenDisplay(std::string& why_not);
 
 // The window another client may destroy at any moment: requests on it that
 // fail because it is gone are not errors (its DestroyNotify follows).

@@ -4,9 +4,10 @@
 #include <X11/Xutil.h>
 
 #include <array>
-#include <cstdio>
-#include <ctime>
 #include <string>
+#include <utility>
+
+#include "host/diagnostics.h"
 
 namespace host::x11 {
 namespace {
@@ -98,30 +99,34 @@ void SaverWindow::MapAndGrab() {
     XPutBackEvent(display_, &event);
     return;
   }
-  Grab();
+  // A grab fails with GrabNotViewable before MapNotify.
+  mapped_ = true;
+  TakeMissingGrabs();
 }
 
-void SaverWindow::Grab() {
-  // A grab fails with GrabNotViewable before MapNotify and AlreadyGrabbed
-  // while another client holds one; like screen lockers, try for about a
-  // second. This is the one wait outside the event loop.
-  constexpr int kAttempts = 10;
-  constexpr timespec kPause{0, 100'000'000};
-  bool keyboard = false;
-  bool pointer = false;
-  for (int attempt = 0; attempt < kAttempts && !(keyboard && pointer); ++attempt) {
-    if (attempt > 0) nanosleep(&kPause, nullptr);
-    if (!keyboard)
-      keyboard = XGrabKeyboard(display_, window_.get(), False, GrabModeAsync, GrabModeAsync,
-                               CurrentTime) == GrabSuccess;
-    if (!pointer)
-      pointer = XGrabPointer(display_, window_.get(), False, kPointerGrabMask, GrabModeAsync,
-                             GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  }
-  // Without the keyboard the saver still ends on a click or a move.
-  if (!keyboard)
-    std::fputs("Flitterpane: cannot grab the keyboard; keys may not end the saver\n", stderr);
-  if (!pointer) std::fputs("Flitterpane: cannot grab the pointer\n", stderr);
+void SaverWindow::TakeMissingGrabs() {
+  if (!mapped_ || !exists()) return;
+  // While another client holds a grab (an open menu, a virtual machine's
+  // window) the server answers AlreadyGrabbed, and that client gets the keys
+  // or the pointer. The caller asks again on each timer tick, so the grab is
+  // taken within a tick of the other letting go, with no wakeup of its own
+  // and no wait here.
+  if (!keyboard_grabbed_)
+    keyboard_grabbed_ = XGrabKeyboard(display_, window_.get(), False, GrabModeAsync, GrabModeAsync,
+                                      CurrentTime) == GrabSuccess;
+  if (!pointer_grabbed_)
+    pointer_grabbed_ = XGrabPointer(display_, window_.get(), False, kPointerGrabMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  // Said once, the first time, however many ticks it takes. Without the
+  // keyboard the saver still ends on a click or a move.
+  if (!keyboard_grabbed_ && !std::exchange(keyboard_missing_told_, true))
+    Warn({"cannot grab the keyboard; keys may not end the saver"});
+  if (!pointer_grabbed_ && !std::exchange(pointer_missing_told_, true))
+    Warn({"cannot grab the pointer"});
+}
+
+void SaverWindow::Raise() {
+  if (mapped_ && exists()) XRaiseWindow(display_, window_.get());
 }
 
 void SaverWindow::ShowPointer(bool shown) {

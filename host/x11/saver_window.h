@@ -1,5 +1,6 @@
 // The saver's one window: borderless, over the whole screen, above everything,
-// in no task bar; and the keyboard and pointer grabs it takes once mapped.
+// in no task bar; and the keyboard and pointer grabs it takes once mapped and
+// keeps asking for while another client holds them.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -22,6 +23,12 @@ class SaverWindow {
   // Maps the window and, once the server has mapped it, grabs the keyboard
   // and the pointer.
   void MapAndGrab();
+  // Asks again for a grab that another client held at the last try; does
+  // nothing once both are had. Never waits beyond the server's reply.
+  void TakeMissingGrabs();
+  // Puts the window back above every other top-level window. A raise of the
+  // top window changes nothing and the server tells no one of it.
+  void Raise();
   // The normal pointer, or an invisible one while the display counter is
   // below 0. The cursor belongs to the window, so the pointer shows again
   // when the window goes, however the process ends.
@@ -34,13 +41,16 @@ class SaverWindow {
   void Destroy() { window_.Reset(); }
 
  private:
-  void Grab();
-
   Display* display_;
   WindowHandle window_;
   CursorHandle blank_cursor_;
   Atom wm_protocols_ = None;
   Atom wm_delete_window_ = None;
+  bool mapped_ = false;
+  bool keyboard_grabbed_ = false;
+  bool pointer_grabbed_ = false;
+  bool keyboard_missing_told_ = false;
+  bool pointer_missing_told_ = false;
 };
 
 }  // namespace host::x11

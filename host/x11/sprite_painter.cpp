@@ -4,15 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "host/posix/naive_repaint.h"
+
 namespace host::x11 {
 namespace {
-// The benchmark's reference build repaints the whole window every tick, to
-// show what drawing costs when it is not confined to what changed.
-#ifdef FLITTERPANE_NAIVE_REPAINT
-constexpr bool kNaiveRepaint = true;
-#else
-constexpr bool kNaiveRepaint = false;
-#endif
+using posix::kNaiveRepaint;
 
 struct Rect {
   int x, y, width, height;

@@ -34,15 +34,15 @@ SpritePicture::SpritePicture(int width_px, int height_px, std::vector<std::uint3
     RunTimeError("bad picture: its size does not match its pixels");
 }
 
-void SpritePicture::Prepare(Display* display, GC gc, const PixelFormat& format, Rgb background) {
+void SpritePicture::Prepare(Display* display, GC gc, Visual* visual, int depth,
+                            const PixelFormat& format, Rgb background) {
   if (pixmap_.get() != None) return;
   const int screen = DefaultScreen(display);
-  const int depth = DefaultDepth(display, screen);
   const int full_width = width + 2 * kMargin;
   const int full_height = height + 2 * kMargin;
-  std::unique_ptr<XImage, ImageHeaderFree> image(XCreateImage(
-      display, DefaultVisual(display, screen), static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-      static_cast<unsigned>(full_width), static_cast<unsigned>(full_height), 32, 0));
+  std::unique_ptr<XImage, ImageHeaderFree> image(
+      XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                   static_cast<unsigned>(full_width), static_cast<unsigned>(full_height), 32, 0));
   if (!image) RunTimeError("out of memory for a picture");
   std::vector<char> buffer(static_cast<std::size_t>(image->bytes_per_line) *
                            static_cast<std::size_t>(full_height));

@@ -23,8 +23,10 @@ class SpritePicture final : public PictureImage {
   static constexpr int kMargin = 16;  // pixels; a flight step is 4 or 7 at 96 dpi
 
   // Makes the pixmap, once the background is known, and drops the pixels.
-  // The pixmap is of the default screen's depth, as the window is.
-  void Prepare(Display* display, GC gc, const PixelFormat& format, Rgb background);
+  // The pixmap has the window's visual and depth (a window given to the saver
+  // need not have the screen's default ones).
+  void Prepare(Display* display, GC gc, Visual* visual, int depth, const PixelFormat& format,
+               Rgb background);
   Pixmap pixmap() const { return pixmap_.get(); }
 
  private:

@@ -1,24 +1,20 @@
-// The Linux saver's entry into the form host.
-#include <cstdlib>
+#include "host/x11/start.h"
 
 #include "host/host.h"
-#include "host/x11/command_line.h"
 #include "host/x11/x11_platform.h"
 
-namespace host {
+namespace host::x11 {
 
-[[noreturn]] void Start(int argc, char** argv, std::unique_ptr<Form> form,
-                        const SceneDescription& scene) {
-  int status = kExitError;
+int RunSaver(posix::SignalWatch signals, DisplayPtr display, std::string command,
+             std::unique_ptr<Form> form, const SceneDescription& scene) {
   try {
-    x11::X11Platform platform(x11::JoinArguments(argc, argv));
-    Start(platform, std::move(form), scene);
-  } catch (const x11::ProgramExit& exit) {
+    X11Platform platform(std::move(signals), std::move(display), std::move(command));
+    RunOnPlatform(platform, std::move(form), scene);
+  } catch (const ProgramExit& exit) {
     // The host, the window object and the platform are gone by now, and
     // with them the window, its pixmaps, the grabs and the connection.
-    status = exit.status;
+    return exit.status;
   }
-  std::exit(status);
 }
 
-}  // namespace host
+}  // namespace host::x11

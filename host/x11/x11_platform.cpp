@@ -2,27 +2,41 @@
 
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <utility>
 
+#include "host/diagnostics.h"
+#include "host/host.h"
+#include "host/posix/event_wait.h"
+#include "host/posix/gif_decoder.h"
+#include "host/posix/virtual_keys.h"
 #include "host/x11/dpi.h"
-#include "host/x11/gif_decoder.h"
 #include "host/x11/input_codes.h"
 #include "host/x11/pixel_format.h"
 
 namespace host::x11 {
+namespace {
+// The window a hack is given, if any: the single-instance claim is its own.
+std::optional<Window> GivenWindow(std::string_view command) {
+  const auto request = FindHackWindowRequest(command, std::getenv("XSCREENSAVER_WINDOW"));
+  return request ? request->id : std::nullopt;
+}
+}  // namespace
 
-X11Platform::X11Platform(std::string command)
-    : display_(OpenDisplay()),
+X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::string command)
+    : signals_(std::move(signals)),
+      display_(std::move(display)),
       command_(std::move(command)),
       twips_per_pixel_(
           x11::TwipsPerPixel(DpiFromResources(XResourceManagerString(display_.get())))),
-      lock_(std::getenv("XDG_RUNTIME_DIR"), InstanceLock::SocketNameForUser()),
-      fds_{{ConnectionNumber(display_.get()), POLLIN, 0}, {signals_.fd(), POLLIN, 0}} {}
+      instance_(display_.get(), GivenWindow(command_)),
+      // The signalfd comes with the first wait; poll skips a negative fd.
+      fds_{{ConnectionNumber(display_.get()), POLLIN, 0}, {-1, POLLIN, 0}} {}
 
 std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::uint8_t> file) {
-  DecodedGif gif = DecodeGif(file);
+  posix::DecodedGif gif = posix::DecodeGif(file);
   auto picture = std::make_unique<SpritePicture>(gif.width, gif.height, std::move(gif.argb));
   unprepared_.push_back(picture.get());
   return picture;
@@ -31,32 +45,56 @@ std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::ui
 void X11Platform::CreateWindow(const WindowRecord& record, std::span<const TimerSpec> timers) {
   Display* display = display_.get();
   const int screen = DefaultScreen(display);
-  format_.emplace(DefaultVisual(display, screen));
   background_ = FromBackColor(record.back_color);
-  size_ = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
-  window_.emplace(display, record, format_->Pixel(background_), size_);
-  SetWindowThatMayVanish(window_->id());
-  // The root's ConfigureNotify tells of a new screen size (RandR).
-  XSelectInput(display, RootWindow(display, screen), StructureNotifyMask);
+  Window drawn = None;
+  if (const auto request = FindHackWindowRequest(command_, std::getenv("XSCREENSAVER_WINDOW"))) {
+    AdoptHackWindow(*request);
+    drawn = hack_->id();
+  } else {
+    visual_ = DefaultVisual(display, screen);
+    depth_ = DefaultDepth(display, screen);
+    format_.emplace(visual_);
+    size_ = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    window_.emplace(display, record, format_->Pixel(background_), size_);
+    drawn = window_->id();
+    SetWindowThatMayVanish(drawn);
+    // The root's ConfigureNotify tells of a new screen size (RandR); its
+    // substructure, of other windows mapped or raised over the saver's.
+    XSelectInput(display, RootWindow(display, screen),
+                 StructureNotifyMask | SubstructureNotifyMask);
+  }
 
   XGCValues values{};
   values.graphics_exposures = False;
-  gc_ = GcHandle(display, XCreateGC(display, window_->id(), GCGraphicsExposures, &values));
-  painter_ = SpritePainter(display, window_->id(), gc_.get(), twips_per_pixel_);
+  gc_ = GcHandle(display, XCreateGC(display, drawn, GCGraphicsExposures, &values));
+  painter_ = SpritePainter(display, drawn, gc_.get(), twips_per_pixel_);
 
-  timers_ = PeriodicTimers(timers);
-  tick_pending_.assign(timers_.size(), 0);
+  timers_ = posix::PeriodicTimers(timers);
   for (std::size_t i = 0; i < timers_.size(); ++i) fds_.push_back({timers_.fd(i), POLLIN, 0});
+}
+
+void X11Platform::AdoptHackWindow(const HackWindowRequest& request) {
+  hack_name_ = std::string(request.from) + " \"" + request.given + "\"";
+  if (!request.id) HackWindowError("not a window id");
+  SetWindowThatMayVanish(*request.id);
+  hack_ = HackWindow::Adopt(display_.get(), *request.id);
+  if (!hack_) HackWindowError("no window to draw in");
+  visual_ = hack_->visual();
+  depth_ = hack_->depth();
+  format_.emplace(visual_);
+  size_ = hack_->size();
 }
 
 void X11Platform::ShowWindow() {
   if (window_) window_->MapAndGrab();
+  if (hack_) hack_->Show(format_->Pixel(background_));
 }
 
 void X11Platform::DestroyWindow() {
   destroyed_ = true;
   painter_ = SpritePainter();
   if (window_) window_->Destroy();
+  if (hack_) hack_->Release();
   timers_.Stop();
   fds_.resize(kFirstTimer);
   XFlush(display_.get());
@@ -78,7 +116,7 @@ void X11Platform::PumpWaiting(EventSink& sink) {
 void X11Platform::PrepareWaitingPictures() {
   if (unprepared_.empty() || !format_) return;
   for (SpritePicture* picture : unprepared_)
-    picture->Prepare(display_.get(), gc_.get(), *format_, background_);
+    picture->Prepare(display_.get(), gc_.get(), visual_, depth_, *format_, background_);
   unprepared_.clear();
 }
 
@@ -95,12 +133,39 @@ void X11Platform::WaitAndDeliver(EventSink& sink) {
 }
 
 void X11Platform::Gather(int timeout_ms) {
-  if (poll(fds_.data(), fds_.size(), timeout_ms) <= 0) return;
+  // From the first wait on, the ending signals wait for the loop, which
+  // unloads the window; until it, they end the process at once.
+  if (fds_[kSignals].fd < 0) fds_[kSignals].fd = signals_.StartWatching();
+  if (posix::WaitForEvents(fds_, timeout_ms) == 0) return;
   if (fds_[kXConnection].revents != 0) x_readable_ = true;
   if ((fds_[kSignals].revents & POLLIN) && signals_.Consume()) close_pending_ = true;
-  for (std::size_t i = 0; i < tick_pending_.size(); ++i) {
-    if ((fds_[kFirstTimer + i].revents & POLLIN) && timers_.Consume(i)) tick_pending_[i] = 1;
-  }
+  if (timers_.Gather(std::span(fds_).subspan(kFirstTimer))) OnTick();
+}
+
+void X11Platform::OnTick() {
+  if (!window_) return;
+  window_->TakeMissingGrabs();
+  raised_this_tick_ = false;
+  RaiseIfDue();
+}
+
+bool X11Platform::IsOtherTopLevel(Window parent, Window window) const {
+  return window_ && parent == DefaultRootWindow(display_.get()) && window != window_->id();
+}
+
+void X11Platform::WantRaise() {
+  raise_wanted_ = true;
+  RaiseIfDue();
+}
+
+void X11Platform::RaiseIfDue() {
+  // At most one raise a tick: against another client that also raises itself
+  // whenever it is covered, the two take turns five times a second instead of
+  // raising each other as fast as the server goes.
+  if (!raise_wanted_ || raised_this_tick_ || !window_) return;
+  raise_wanted_ = false;
+  raised_this_tick_ = true;
+  window_->Raise();
 }
 
 void X11Platform::DeliverPending(EventSink& sink) {
@@ -115,13 +180,9 @@ void X11Platform::DeliverPending(EventSink& sink) {
       sink.Deliver({Event::Kind::Close});
       continue;
     }
-    std::size_t due = 0;
-    while (due < tick_pending_.size() && !tick_pending_[due]) ++due;
-    if (due == tick_pending_.size()) return;
-    tick_pending_[due] = 0;
-    Event tick{Event::Kind::Timer};
-    tick.timer = static_cast<int>(due);
-    sink.Deliver(tick);
+    const auto tick = timers_.TakeTick();
+    if (!tick) return;
+    sink.Deliver(*tick);
   }
 }
 
@@ -142,7 +203,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
   switch (event.type) {
     case KeyPress: {
       Event key{Event::Kind::KeyDown};
-      key.key_code = VirtualKeyCode(XLookupKeysym(&event.xkey, 0), event.xkey.keycode);
+      key.key_code = posix::VirtualKeyCode(XLookupKeysym(&event.xkey, 0), event.xkey.keycode);
       key.shift = ShiftState(event.xkey.state);
       sink.Deliver(key);
       break;
@@ -169,11 +230,26 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
                         static_cast<unsigned short>(event.xexpose.width),
                         static_cast<unsigned short>(event.xexpose.height)});
       break;
+    case MapNotify:
+      // Through the root's substructure: a window mapped after the saver's (a
+      // notification, a tooltip) is over it.
+      if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) WantRaise();
+      break;
     case ConfigureNotify:
       if (event.xconfigure.window == DefaultRootWindow(display_.get())) {
         size_ = {event.xconfigure.width, event.xconfigure.height};
         if (window_) window_->Resize(size_);
+      } else if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) {
+        WantRaise();  // restacked, perhaps above the saver's window
       }
+      // A hack's inner area is the window it was given, whatever its size.
+      if (hack_ && event.xconfigure.window == hack_->id())
+        size_ = {event.xconfigure.width, event.xconfigure.height};
+      break;
+    case CirculateNotify:
+      if (event.xcirculate.place == PlaceOnTop &&
+          IsOtherTopLevel(event.xcirculate.event, event.xcirculate.window))
+        WantRaise();
       break;
     case ClientMessage:
       if (window_ && window_->IsDeleteRequest(event.xclient)) sink.Deliver({Event::Kind::Close});
@@ -183,6 +259,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
         window_->Vanished();
         sink.Deliver({Event::Kind::Close});
       }
+      if (hack_ && event.xdestroywindow.window == hack_->id()) HackWindowGone(sink);
       break;
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);
@@ -192,9 +269,25 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
   }
 }
 
-void X11Platform::ReportError(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+void X11Platform::HackWindowGone(EventSink& sink) {
+  // xscreensaver ends a hack with SIGTERM and then, as it exits itself, its
+  // window goes: with the signal already here, this is the unload it asked
+  // for. Without one the window went from under the saver.
+  Gather(0);
+  if (close_pending_) {
+    close_pending_ = false;
+    sink.Deliver({Event::Kind::Close});
+    return;
+  }
+  HackWindowError("the window has gone");
 }
+
+void X11Platform::HackWindowError(std::string_view what) {
+  Warn({hack_name_, ": ", what});
+  Exit(kExitError);
+}
+
+void X11Platform::ReportError(std::string_view line) { WriteToStandardError(line); }
 
 void X11Platform::Exit(int status) { throw ProgramExit{status}; }
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "host/platform.h"
+#include "host/posix/periodic_timers.h"
+#include "host/posix/signal_watch.h"
 #include "host/x11/display_connection.h"
-#include "host/x11/instance_lock.h"
-#include "host/x11/periodic_timers.h"
+#include "host/x11/hack_window.h"
+#include "host/x11/instance_selection.h"
 #include "host/x11/pixel_format.h"
 #include "host/x11/saver_window.h"
-#include "host/x11/signal_watch.h"
 #include "host/x11/sprite_painter.h"
 #include "host/x11/sprite_picture.h"
 
@@ -29,9 +30,10 @@ struct ProgramExit {
 
 class X11Platform final : public Platform {
  public:
-  explicit X11Platform(std::string command);
+  // `signals` made first of all, before the connection was opened.
+  X11Platform(posix::SignalWatch signals, DisplayPtr display, std::string command);
 
-  bool PrevInstance() override { return lock_.HeldElsewhere(); }
+  bool PrevInstance() override { return instance_.HeldElsewhere(); }
   std::string Command() override { return command_; }
   float TwipsPerPixel() override { return twips_per_pixel_; }
   std::unique_ptr<PictureImage> DecodePicture(std::span<const std::uint8_t> file) override;
@@ -55,19 +57,37 @@ class X11Platform final : public Platform {
   void DeliverPending(EventSink& sink);
   bool NextXEvent(XEvent& event);
   void Handle(XEvent& event, EventSink& sink);
+  // What rides on the timers' wakeups, so that it costs no wakeup of its own.
+  void OnTick();
+  // A top-level window other than the saver's, seen through the root's
+  // substructure (`parent` is the root).
+  bool IsOtherTopLevel(Window parent, Window window) const;
+  // Another top-level window may have gone over the saver's: it is raised
+  // again at once, or at the next tick when this tick's raise is spent.
+  void WantRaise();
+  void RaiseIfDue();
   void PrepareWaitingPictures();
+  // Hack mode: draws in the window that the request names, or ends the
+  // program with one line when there is none.
+  void AdoptHackWindow(const HackWindowRequest& request);
+  void HackWindowGone(EventSink& sink);
+  [[noreturn]] void HackWindowError(std::string_view what);
 
-  SignalWatch signals_;  // first: the signals are blocked before anything else
+  posix::SignalWatch signals_;
   DisplayPtr display_;
   std::string command_;
   float twips_per_pixel_;
-  InstanceLock lock_;
+  InstanceSelection instance_;
   std::vector<SpritePicture*> unprepared_;  // decoded, without their pixmaps yet
+  Visual* visual_ = nullptr;                // of the window drawn in
+  int depth_ = 0;
   std::optional<PixelFormat> format_;
   Rgb background_{};
-  std::optional<SaverWindow> window_;
+  std::optional<SaverWindow> window_;  // the saver's own window, or
+  std::optional<HackWindow> hack_;     // the one it was given
+  std::string hack_name_;              // how it was given, for the error line
   GcHandle gc_;
-  PeriodicTimers timers_;
+  posix::PeriodicTimers timers_;
   SpritePainter painter_;
   PixelSize size_;
   std::int32_t cursor_counter_ = 0;
@@ -75,10 +95,11 @@ class X11Platform final : public Platform {
 
   enum Fd { kXConnection, kSignals, kFirstTimer };
   std::vector<pollfd> fds_;
-  std::vector<unsigned char> tick_pending_;
   bool close_pending_ = false;
   bool x_readable_ = false;
   bool button_down_ = false;
+  bool raise_wanted_ = false;      // a sibling was mapped or restacked since the last raise
+  bool raised_this_tick_ = false;  // the one raise a tick may make is spent
 };
 
 }  // namespace host::x11

@@ -1,0 +1,55 @@
+#include "host/posix/signal_watch.h"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "host/posix/system_error.h"
+
+namespace host::posix {
+namespace {
+sigset_t EndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGHUP);
+  return ending;
+}
+
+// _exit is async-signal-safe, and nothing of the program needs to run: there
+// is no window on the screen that the server would not take down itself.
+void EndAtOnce(int) { _exit(kExitNormal); }
+}  // namespace
+
+SignalWatch::SignalWatch() {
+  const sigset_t ending = EndingSignals();
+  struct sigaction action {};
+  action.sa_handler = EndAtOnce;
+  action.sa_mask = ending;
+  // Also over an inherited SIG_IGN (nohup, a shell's background job): the
+  // saver ends on all three in every case.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (sigaction(signal, &action, nullptr) != 0) SystemFailure("cannot watch for signals");
+  }
+  sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+int SignalWatch::StartWatching() {
+  if (fd_) return fd_.get();
+  const sigset_t ending = EndingSignals();
+  if (sigprocmask(SIG_BLOCK, &ending, nullptr) != 0 ||
+      !(fd_ = UniqueFd(signalfd(-1, &ending, SFD_NONBLOCK | SFD_CLOEXEC))))
+    SystemFailure("cannot watch for signals");
+  return fd_.get();
+}
+
+bool SignalWatch::Consume() const {
+  signalfd_siginfo info;
+  bool any = false;
+  while (read(fd_.get(), &info, sizeof info) == sizeof info) any = true;
+  return any;
+}
+
+}  // namespace host::posix

@@ -1,0 +1,63 @@
+// Shows the sprite on the saver's window as a sub-surface of its own: each
+// change of place moves it, each change of picture attaches that picture's
+// buffer, and the compositor redraws only the old and the new rectangle. The
+// window's own surface is never drawn again after its first fill.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/platform.h"
+#include "host/wayland/globals.h"
+#include "host/wayland/shm_buffer.h"
+#include "host/wayland/sprite_picture.h"
+
+namespace host::wayland {
+
+// The scale of the output the window is on: an integer (wl_output), or the
+// compositor's preferred fractional scale when it offers one.
+struct DisplayScale {
+  int integer = 1;
+  double fractional = 0;  // 0: none
+  double value() const { return fractional > 0 ? fractional : integer; }
+  bool operator==(const DisplayScale&) const = default;
+};
+
+class SpritePainter {
+ public:
+  SpritePainter() = default;
+  // `window` is the saver window's surface; `rgb` its colour.
+  SpritePainter(const Globals& globals, wl_surface* window, std::uint32_t rgb);
+
+  void Want(const SpriteState& sprite) { wanted_ = sprite; }
+  // Sends what changed since the last call; true when the window's surface
+  // must be committed for it to show. `inner` is the window's size in
+  // buffer pixels.
+  bool Paint(DisplayScale scale, PixelSize inner);
+
+ private:
+  struct Placed {
+    const SpritePicture* picture = nullptr;
+    const ShmBuffer* buffer = nullptr;
+    int buffer_scale = 1;       // the sprite surface's, as last set
+    int x = 0, y = 0;           // surface coordinates
+    int width = 0, height = 0;  // the viewport's destination; 0: none
+    bool operator==(const Placed&) const = default;
+  };
+  bool PaintWhole(DisplayScale scale, PixelSize inner);
+
+  const Globals* globals_ = nullptr;
+  wl_surface* window_ = nullptr;
+  std::uint32_t rgb_ = 0;
+  SurfacePtr surface_;
+  SubsurfacePtr subsurface_;
+  ViewportPtr viewport_;
+  SpriteState wanted_;
+  Placed drawn_;
+  std::vector<ShmBuffer> whole_;  // the naive build's window-sized buffers
+  bool whole_painted_ = false;
+  SpriteState painted_;
+  PixelSize painted_size_;
+};
+
+}  // namespace host::wayland

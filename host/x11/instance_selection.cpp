@@ -1,0 +1,34 @@
+#include "host/x11/instance_selection.h"
+
+#include <string>
+
+namespace host::x11 {
+
+InstanceSelection::InstanceSelection(Display* display, std::optional<Window> given)
+    : display_(display),
+      name_(given ? "_FLITTERPANE_W" + std::to_string(*given)
+                  : "_FLITTERPANE_S" + std::to_string(DefaultScreen(display))) {}
+
+bool InstanceSelection::HeldElsewhere() {
+  if (owner_.get() != None) return false;
+  const int screen = DefaultScreen(display_);
+  const Atom selection = XInternAtom(display_, name_.c_str(), False);
+  XSetWindowAttributes no_attributes{};
+  WindowHandle window(display_, XCreateWindow(display_, RootWindow(display_, screen), -1, -1, 1, 1,
+                                              0, 0, InputOnly, CopyFromParent, 0, &no_attributes));
+  // XSetSelectionOwner takes a selection from its owner instead of failing,
+  // so the look and the take must be one step: under a server grab no other
+  // client's request comes between them. Hence also CurrentTime, which ICCCM
+  // advises against only for owners that replace one another.
+  XGrabServer(display_);
+  if (XGetSelectionOwner(display_, selection) == None)
+    XSetSelectionOwner(display_, selection, window.get(), CurrentTime);
+  XUngrabServer(display_);
+  // Read back, as ICCCM asks of a new owner; the round trip also sends the
+  // ungrab on its way at once.
+  if (XGetSelectionOwner(display_, selection) != window.get()) return true;
+  owner_ = std::move(window);
+  return false;
+}
+
+}  // namespace host::x11

@@ -1,0 +1,34 @@
+// The single-instance claim of the X11 saver: ownership of a selection, in
+// the manner of ICCCM manager selections. The server keeps it, lets one
+// client own it at a time and frees it when that client's connection closes,
+// kill -9 included; it needs no file and no socket besides the X connection.
+// Its scope is what the name says: "_FLITTERPANE_S<screen>", this screen of
+// this display whatever the environment says, for the saver's own window;
+// "_FLITTERPANE_W<id>" for a window given to draw in, since xscreensaver
+// starts one hack per monitor, each in a window of its own, on one screen.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+#include "host/x11/x_resources.h"
+
+namespace host::x11 {
+
+class InstanceSelection {
+ public:
+  InstanceSelection(Display* display, std::optional<Window> given);
+
+  // True when another client owns the selection. Otherwise this process takes
+  // it (if it has not already) and keeps it until its connection closes.
+  bool HeldElsewhere();
+
+ private:
+  Display* display_;
+  std::string name_;
+  WindowHandle owner_;  // small and never mapped, as a selection owner is
+};
+
+}  // namespace host::x11

@@ -1,0 +1,55 @@
+// The grabs: taken once the window is mapped, asked for again on the ticks
+// while another client holds them, and the saver goes on without the keyboard
+// for as long as it cannot have it.
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "tests/host/x11/e2e/other_client.h"
+#include "tests/host/x11/e2e/saver_test.h"
+
+namespace x11_test {
+namespace {
+
+TEST_F(SaverTest, TakesBothGrabsOnceAnotherClientLetsGoAndKeysEndItThen) {
+  OtherClient menu(xvfb_.name(), 0, 0, 100, 100);
+  ASSERT_TRUE(menu.HoldInput());
+  ASSERT_EQ(WaitForWindow(), menu.window());
+  auto saver = StartSaver({"/S"});
+  ASSERT_NE(WaitForWindow(), None);
+  // While the other client holds them, the key and the click go to it.
+  ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_FALSE(saver->WaitForExit(1500ms).has_value());
+  menu.LetGoOfInput();
+  // The focus is still on the other client's window: a key reaches the saver
+  // only once it holds the keyboard, and a key that comes before is lost.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        Tool({"xdotool", "key", "space"});
+        return saver->WaitForExit(100ms).has_value();
+      },
+      3s));
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(0ms), 0));
+  // Said once, not on each of the ticks that asked again.
+  EXPECT_EQ(Stderr(),
+            "Flitterpane: cannot grab the keyboard; keys may not end the saver\n"
+            "Flitterpane: cannot grab the pointer\n");
+}
+
+TEST_F(SaverTest, WithoutTheKeyboardSaysSoAndStillEndsOnAClick) {
+  Display* display = xvfb_.display();
+  ASSERT_EQ(XGrabKeyboard(display, xvfb_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(display, False);
+  auto saver = StartSaver({"/S"});
+  ASSERT_NE(WaitForWindow(), None);
+  ASSERT_TRUE(WaitForSprite(5s).has_value());
+  EXPECT_EQ(Stderr(), "Flitterpane: cannot grab the keyboard; keys may not end the saver\n");
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+}
+
+}  // namespace
+}  // namespace x11_test

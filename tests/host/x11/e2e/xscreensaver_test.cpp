@@ -1,0 +1,154 @@
+// The saver as a hack of Debian's real xscreensaver daemon, on a private
+// Xvfb: the daemon, activated, runs it in its own window; the butterfly flies
+// there for longer than the daemon's one-minute watchdog, which raises that
+// window; a key to the daemon ends it, with SIGTERM, and the saver exits 0.
+// xscreensaver refuses to launch hacks as root, so it runs as nobody, with a
+// HOME of its own that the test makes and removes.
+// GoogleTest before Xlib, whose None macro would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/host/x11/e2e/saver_test.h"
+
+namespace x11_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Whether all that is not grey fits in a sprite's 50 x 50 at an edge of the
+// screen: the butterfly cut by the edge it is bouncing off.
+bool SpriteCutByAnEdge(const Screenshot& screen) {
+  const auto [left, top, right, bottom] = NotGrey(screen);
+  return right > left && right - left <= 50 && bottom - top <= 50 &&
+         (left == 0 || top == 0 || right == screen.width || bottom == screen.height);
+}
+
+class Xscreensaver : public SaverTest {
+ protected:
+  Xscreensaver() {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) throw std::runtime_error("no user nobody");
+    uid_ = nobody->pw_uid;
+    gid_ = nobody->pw_gid;
+    // The daemon's hacks are its grandchildren; when it takes them down, the
+    // one that outlives its parent comes to this process, which can then
+    // read how it ended.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    saver_ = home_.path() + "/flitterpane";
+    std::filesystem::copy_file(FLITTERPANE_BINARY, saver_);
+    chmod(saver_.c_str(), 0755);
+    std::filesystem::create_directory(runtime_dir());
+    std::ofstream(home_.path() + "/.xscreensaver")
+        << "mode: one\nselected: 0\nprograms: " << saver_ << " /S\n"
+        << "lock: False\nfade: False\nunfade: False\nsplash: False\n"
+        << "dpmsEnabled: False\ntimeout: 1:00:00\n";
+    for (const std::string& path :
+         {home_.path(), runtime_dir(), saver_, home_.path() + "/.xscreensaver"})
+      if (chown(path.c_str(), uid_, gid_) != 0) throw std::runtime_error("cannot chown " + path);
+  }
+
+  std::string runtime_dir() const { return home_.path() + "/run"; }
+  std::string log() const { return ReadFile(runtime_.path() + "/daemon.log"); }
+
+  // `argv` as nobody, with the daemon's environment.
+  std::vector<std::string> AsNobody(std::vector<std::string> argv) const {
+    argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
+                               "--regid=" + std::to_string(gid_), "--clear-groups"});
+    return argv;
+  }
+  std::vector<std::string> DaemonEnvironment() const {
+    return Environment({{"HOME", home_.path()}, {"XDG_RUNTIME_DIR", runtime_dir()}});
+  }
+
+  TempDir home_;
+  std::string saver_;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+};
+
+TEST_F(Xscreensaver, RunsTheSaverInItsWindowPastTheWatchdogAndEndsItOnAKey) {
+  ChildProcess daemon(AsNobody({"xscreensaver", "-no-splash", "-verbose"}), DaemonEnvironment(),
+                      runtime_.path() + "/daemon.log");
+  // The daemon answers once it has started.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return RunTool(AsNobody({"xscreensaver-command", "-activate"}), DaemonEnvironment()) == 0;
+      },
+      20s))
+      << log();
+
+  // The daemon's verbose log names the hack's pid: forked "CMD" in pid N ...
+  const std::string forked = "forked \"" + saver_ + " /S\" in pid ";
+  pid_t hack = 0;
+  std::string text;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const auto at = (text = log()).find(forked);
+        if (at == std::string::npos) return false;
+        hack = static_cast<pid_t>(std::atoi(text.c_str() + at + forked.size()));
+        return hack > 0;
+      },
+      20s))
+      << text;
+
+  // Everything on the screen that is not grey is the butterfly, whole or
+  // cut by an edge it bounces off, in every look for 75 s: the daemon's
+  // window shows it, the daemon's raising of that window does not hide it,
+  // and it keeps flying.
+  ASSERT_TRUE(WaitForSprite(5s).has_value()) << log();
+  const auto start = Clock::now();
+  std::set<std::pair<int, int>> places;
+  int looks = 0, cut = 0, missed = 0;
+  while (Clock::now() - start < 75s) {
+    const Screenshot screen = Capture(xvfb_.display());
+    if (const auto seen = frames_.Find(screen)) {
+      places.insert({seen->x, seen->y});
+    } else if (SpriteCutByAnEdge(screen)) {
+      ++cut;
+    } else {
+      ++missed;
+    }
+    ++looks;
+    std::this_thread::sleep_for(250ms);
+  }
+  EXPECT_EQ(missed, 0) << "of " << looks << " looks (" << cut << " at an edge)";
+  EXPECT_GE(places.size(), 100U);
+
+  ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
+  std::optional<int> status;
+  Eventually(
+      [&] {
+        int wait_status = 0;
+        if (waitpid(hack, &wait_status, WNOHANG) == hack) status = wait_status;
+        return status.has_value();
+      },
+      10s);
+  EXPECT_TRUE(ExitedWith(status, 0)) << log();
+  EXPECT_EQ(log().find("Flitterpane:"), std::string::npos) << log();
+
+  daemon.Signal(SIGTERM);
+  daemon.WaitForExit(kEndLimit);
+}
+
+}  // namespace
+}  // namespace x11_test

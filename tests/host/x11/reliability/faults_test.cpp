@@ -1,0 +1,177 @@
+// Faults a saver meets on a real machine: stopped and continued, a signal
+// at any stage of its start-up, a wait that fails.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/host/x11/e2e/saver_test.h"
+
+namespace x11_test {
+namespace {
+
+TEST_F(SaverTest, StoppedForThreeSecondsGoesOnWithoutABurst) {
+  auto saver = StartSaver({"/S"});
+  ASSERT_NE(WaitForWindow(), None);
+  ASSERT_TRUE(WaitForSprite().has_value());
+  saver->Signal(SIGSTOP);
+  std::this_thread::sleep_for(100ms);
+  const auto before = SpriteNow();
+  ASSERT_TRUE(before.has_value());
+  std::this_thread::sleep_for(3s);
+  saver->Signal(SIGCONT);
+  std::this_thread::sleep_for(100ms);
+  // A capture between the erase of the old place and the draw of the new one
+  // sees no whole sprite: look again, within the next tick.
+  std::optional<SpriteSeen> after;
+  Eventually([&] { return (after = SpriteNow()).has_value(); }, 100ms);
+  ASSERT_TRUE(after.has_value());
+  // Fifteen ticks were missed. Coalesced, they are one tick, and with the next
+  // regular one at most two: 2 x 50/15 px across, 2 x 100/15 px down. Three
+  // steps of slack; the burst would be fifteen.
+  EXPECT_LE(std::abs(after->x - before->x), 10);
+  EXPECT_LE(std::abs(after->y - before->y), 20);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const auto now = SpriteNow();
+        return now && (now->x != before->x || now->y != before->y);
+      },
+      1s))
+      << "the sprite does not go on";
+
+  ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+}
+
+enum class Stage { Connecting, Connected };
+
+struct StuckCase {
+  Stage stage;
+  int signal;
+};
+
+std::string CaseName(const StuckCase& c) {
+  return std::string(c.stage == Stage::Connecting ? "Connecting" : "Connected") +
+         sigabbrev_np(c.signal);
+}
+
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << CaseName(c); }
+
+// The next window a client creates on the root, or None after `limit`.
+Window WaitForCreate(Display* display, milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == CreateNotify) return event.xcreatewindow.window;
+    }
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (left <= 0ms || poll(&readable, 1, static_cast<int>(left.count())) != 1) return None;
+  }
+}
+
+class StuckInStartUp : public SaverTestWithParam<StuckCase> {
+ protected:
+  // The saver with the server grabbed by the test as soon as it has made
+  // its first window, so that it stalls in its next request, before its
+  // window is mapped. On a busy machine it may get past the map before the
+  // grab is in; it is then started again.
+  std::unique_ptr<ChildProcess> StartAndStallOnceConnected() {
+    Display* display = xvfb_.display();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      auto saver = StartSaver({"/S"});
+      if (WaitForCreate(display, kMapLimit) == None) return nullptr;
+      XGrabServer(display);
+      XSync(display, False);
+      XEvent mapped;
+      if (!XCheckTypedEvent(display, MapNotify, &mapped)) return saver;
+      XUngrabServer(display);
+      saver->Signal(SIGKILL);
+      saver->WaitForExit(kEndLimit);
+      XSync(display, True);  // its events too
+    }
+    return nullptr;
+  }
+};
+
+TEST_P(StuckInStartUp, EndsAtOnceOnAnEndingSignal) {
+  // The server grabbed by the test stalls the saver where it stands: before
+  // the server has answered its connection, or once it has connected.
+  Display* display = xvfb_.display();
+  std::unique_ptr<ChildProcess> saver;
+  if (GetParam().stage == Stage::Connecting) {
+    XGrabServer(display);
+    XSync(display, False);
+    saver = StartSaver({"/S"});
+  } else {
+    saver = StartAndStallOnceConnected();
+    ASSERT_NE(saver, nullptr);
+  }
+  std::this_thread::sleep_for(300ms);
+  ASSERT_FALSE(saver->WaitForExit(0ms).has_value());
+  saver->Signal(GetParam().signal);
+  const auto status = saver->WaitForExit(1s);
+  XUngrabServer(display);
+  XSync(display, False);
+  EXPECT_TRUE(ExitedWith(status, 0));
+  EXPECT_FALSE(xvfb_.AnyWindowMapped());
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StuckInStartUp,
+    ::testing::Values(StuckCase{Stage::Connecting, SIGTERM}, StuckCase{Stage::Connecting, SIGINT},
+                      StuckCase{Stage::Connecting, SIGHUP}, StuckCase{Stage::Connected, SIGTERM},
+                      StuckCase{Stage::Connected, SIGINT}, StuckCase{Stage::Connected, SIGHUP}),
+    [](const auto& info) { return CaseName(info.param); });
+
+TEST_F(SaverTest, AnEndingSignalAtAnyMomentOfStartUpEndsIt) {
+  // From its first instruction to its event loop, in steps shorter than any
+  // stage of its start-up; the signals take turns.
+  constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int step = 0; step < 30; ++step) {
+    const int signal = kSignals[step % 3];
+    const std::string name = "saver" + std::to_string(step);
+    auto saver = StartSaver({"/S"}, name);
+    std::this_thread::sleep_for(milliseconds(3 * step));
+    saver->Signal(signal);
+    const auto status = saver->WaitForExit(1s);
+    ASSERT_TRUE(status.has_value()) << "still runs after a signal " << 3 * step << " ms in";
+    // Sent before the program's own first instruction, a signal can only
+    // have its default effect.
+    if (!(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)) {
+      EXPECT_TRUE(ExitedWith(status, 0)) << 3 * step << " ms in";
+    }
+    EXPECT_EQ(Stderr(name), "");
+  }
+}
+
+TEST_F(SaverTest, AWaitThatFailsIsTheRunTimeError) {
+  // In the sanitizer build the leak check at the exit could not open its
+  // files under the limit below, and would say so; the leaks are checked
+  // elsewhere.
+  ChildProcess saver({FLITTERPANE_BINARY, "/S"}, Environment({{"ASAN_OPTIONS", "detect_leaks=0"}}),
+                     runtime_.path() + "/saver.err");
+  ASSERT_NE(WaitForWindow(), None);
+  ASSERT_TRUE(WaitForSprite().has_value());
+  // Allowed fewer open files than it waits on, every poll fails (EINVAL).
+  const rlimit one{1, 1};
+  ASSERT_EQ(prlimit(saver.pid(), RLIMIT_NOFILE, &one, nullptr), 0);
+  EXPECT_TRUE(ExitedWith(saver.WaitForExit(kEndLimit), 1));
+  EXPECT_EQ(Stderr(), "Flitterpane: run-time error: cannot wait for events: Invalid argument\n");
+}
+
+}  // namespace
+}  // namespace x11_test

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack from this build tree, reads it back
+# with dpkg-deb, runs lintian on it, unpacks it into a throw-away root and
+# runs the saver from there on a private Xvfb.
+# Usage: deb_test.sh CPACK CPACK_CONFIG
+set -euo pipefail
+cpack=$1
+config=$2
+
+work=$(mktemp -d)
+xvfb_pid=
+saver_pid=
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cpack" -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb=$work/out/flitterpane_1.00-1_amd64.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
+
+# The files, their modes and owners: no more, no fewer.
+diff -u - <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort) <<'LIST' ||
+-rw-r--r-- root/root ./usr/share/doc/flitterpane/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/flitterpane/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/flitterpane
+-rw-r--r-- root/root ./usr/share/man/man6/flitterpane.6.gz
+-rw-r--r-- root/root ./usr/share/xscreensaver/config/flitterpane.xml
+-rwxr-xr-x root/root ./usr/bin/flitterpane
+LIST
+  fail "the package's files"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = flitterpane ] || fail "Package: $(field Package)"
+[ "$(field Version)" = 1.00-1 ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+
+root=$work/root
+dpkg -x "$deb" "$root"
+saver=$root/usr/bin/flitterpane
+
+# Stripped: no symbol table, no debug information, no compiler notes.
+sections=$(readelf -SW "$saver")
+if grep -Eq '\.(symtab|debug_[a-z]+|comment) ' <<<"$sections"; then
+  fail "the binary is not stripped"
+fi
+
+# Every library the binary needs comes from a package that Depends names.
+depends=$(field Depends)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for library in $(readelf -dW "$saver" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  package=$(dpkg -S "*/$multiarch/$library" | head -n1 | cut -d: -f1)
+  [ -n "$package" ] || fail "no package has $library"
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "$library ($package) not in Depends: $depends"
+done
+
+# xscreensaver's settings find the entry by the program's name and run the
+# name with the entry's arguments: that must be the installed "flitterpane /S".
+/usr/bin/python3 - "$root/usr/share/xscreensaver/config/flitterpane.xml" "$root/usr/bin" <<'PY' ||
+import os, sys, xml.etree.ElementTree as ET
+entry = ET.parse(sys.argv[1]).getroot()
+assert entry.tag == "screensaver", entry.tag
+name = entry.get("name")
+assert os.path.basename(sys.argv[1]) == name + ".xml", name
+assert os.access(os.path.join(sys.argv[2], name), os.X_OK), name
+assert entry.get("_label") == "Flitterpane", entry.get("_label")
+command = [name] + [c.get("arg") for c in entry.findall("command")]
+assert command == ["flitterpane", "/S"], command
+description = entry.findtext("_description").strip()
+assert description and "\n" not in description, repr(description)
+assert len(entry) == 2, [c.tag for c in entry]  # no options
+PY
+  fail "the xscreensaver entry"
+
+# lintian: no error and no warning (overrides are in the package).
+lintian --fail-on error,warning --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+grep -v 'root privileges' "$work/lintian.log" || true
+
+# The unpacked saver runs: a full-screen grey window with the butterfly
+# moving on it, and a key ends it with status 0.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  grep -q . "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir -m 700 "$work/run"
+XDG_RUNTIME_DIR=$work/run "$saver" /S 2>"$work/stderr" &
+saver_pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --classname flitterpane | head -n1) ||
+  fail "no window"
+geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$geometry" = 640x480 ] || fail "window is $geometry"
+sleep 0.5
+xwd -root -silent -out "$work/a.xwd"
+sleep 0.6
+xwd -root -silent -out "$work/b.xwd"
+[ "$(convert "$work/a.xwd" -format '%[hex:p{0,0}]' info:)" = C0C0C0 ] || fail "no grey"
+[ "$(convert "$work/a.xwd" -format '%k' info:)" -gt 1 ] || fail "no butterfly"
+cmp -s "$work/a.xwd" "$work/b.xwd" && fail "the butterfly does not move"
+xdotool key space
+status=0
+for _ in $(seq 50); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$saver_pid" || status=$?
+saver_pid=
+[ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+[ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
+echo "ok"

@@ -1,0 +1,64 @@
+// Programs the tests run: the saver under test and the tools they drive, each
+// killed by its pid when the test lets go of it, also when the test fails.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+using std::chrono::milliseconds;
+
+// The environment with these variables set (an empty value: removed).
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes);
+
+class ChildProcess {
+ public:
+  // Starts `argv` (looked up on PATH) with `environment`; standard error goes
+  // to `stderr_path` when one is given, else to /dev/null.
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& stderr_path = "");
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The wait status once the process has ended within `limit`.
+  std::optional<int> WaitForExit(milliseconds limit);
+  void Signal(int signal) const;
+
+ private:
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  std::optional<int> status_;
+};
+
+// Runs a tool to its end (xdotool, xrdb, xrandr); its wait status.
+int RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+// Runs a tool to its end and gives what it wrote to standard output (empty
+// when it failed).
+std::string ToolOutput(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& environment);
+
+// What the file at `path` holds; empty when there is none.
+std::string FileText(const std::string& path);
+
+// A private directory, mode 0700, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace test_support
