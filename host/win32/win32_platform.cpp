@@ -20,7 +20,15 @@ constexpr wchar_t kWindowClass[] = L"FlitterpaneForm";
 // settings is; the kernel releases it when its process ends, however it ends.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Flitterpane";
 
-PixelSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+// The virtual screen, the bounding box of every monitor: the primary one
+// alone (SM_CXSCREEN) would leave the others showing the desktop. Its origin
+// is negative when a monitor stands left of or above the primary.
+RECT VirtualScreen() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
 }  // namespace
 
 bool Win32Platform::PrevInstance() {
@@ -63,10 +71,11 @@ void Win32Platform::CreateWindow(const WindowRecord& record, std::span<const Tim
   // Hidden until Show. A pop-up has no border or title bar, a tool window no
   // task-bar button; top-most keeps it over every normal window.
   const std::vector<wchar_t> caption = ToUtf16(record.caption);
-  screen_ = ScreenSize();
+  screen_ = VirtualScreen();
   const HWND window =
-      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption.data(), WS_POPUP, 0,
-                      0, screen_.width, screen_.height, nullptr, nullptr, instance_, this);
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption.data(), WS_POPUP,
+                      screen_.left, screen_.top, screen_.right - screen_.left,
+                      screen_.bottom - screen_.top, nullptr, nullptr, instance_, this);
   if (window == nullptr) SystemFailure("cannot create the window");
   window_.reset(window);
 
@@ -89,24 +98,25 @@ PixelSize Win32Platform::InnerSize() {
 
 void Win32Platform::ShowWindow() {
   if (!window_) return;
-  // Maximized, a window without a caption covers the whole monitor, the task
-  // bar included.
-  ::ShowWindow(window_.get(), SW_SHOWMAXIMIZED);
+  // Not maximized: that would shrink the window to the one monitor it is
+  // mostly on. A top-most pop-up the size of the virtual screen covers the
+  // task bars too.
+  ::ShowWindow(window_.get(), SW_SHOW);
   SetForegroundWindow(window_.get());  // active, so the keys come here
   UpdateWindow(window_.get());
 }
 
 // Real Windows sends WM_DISPLAYCHANGE when the resolution changes; Wine 8
-// sends none for a RandR change made outside it, and its maximized window
-// keeps the old size, while SM_CXSCREEN follows within about 0.5 s. So every
-// tick compares too (two reads), before the flight reads the inner size.
+// sends none for a RandR change made outside it, and its window keeps the
+// old size, while the screen metrics follow within about 0.5 s. So
+// every tick compares too (four reads), before the flight reads the inner size.
 void Win32Platform::FollowScreen() {
-  const PixelSize now = ScreenSize();
-  if (now.width == screen_.width && now.height == screen_.height) return;
+  const RECT now = VirtualScreen();
+  if (EqualRect(&now, &screen_)) return;
   screen_ = now;
   if (window_)
-    SetWindowPos(window_.get(), nullptr, 0, 0, now.width, now.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_.get(), nullptr, now.left, now.top, now.right - now.left,
+                 now.bottom - now.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Platform::DestroyWindow() {

@@ -1,5 +1,5 @@
-// The Win32 backend of the form host: one top-most pop-up window over the
-// primary monitor, two SetTimer timers, and the window's messages as the
+// The Win32 backend of the form host: one top-most pop-up window over every
+// monitor, two SetTimer timers, and the window's messages as the
 // host's events, all on the one thread that owns the window.
 #pragma once
 
@@ -47,7 +47,7 @@ class Win32Platform final : public Platform {
   UniqueBrush background_;
   UniqueWindow window_;
   UINT timer_count_ = 0;
-  PixelSize screen_;           // the primary screen the window covers, pixels
+  RECT screen_{};              // the virtual screen the window covers, pixels
   unsigned buttons_down_ = 0;  // ButtonBit of each button pressed on the window
   SpriteState sprite_;
   RECT sprite_rect_{};  // pixels, where the sprite is drawn now

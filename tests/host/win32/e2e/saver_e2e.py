@@ -30,6 +30,8 @@ SCREEN = (1280, 1600)
 # Small enough that the sprite turns at a side and at the bottom within a few
 # seconds.
 SMALL_SCREEN = (320, 240)
+# Two monitors side by side: the window must cover the box that holds both.
+TWO_MONITORS = ((800, 600), (640, 480))
 WAIT = 20  # seconds: generous, nothing here measures speed
 # Each call of ShowCursor, as WINEDEBUG=+cursor logs it: the argument and the
 # display counter it leaves (0 before the first call).
@@ -56,13 +58,30 @@ def _link_or_copy(source, destination):
         os.link(source, destination)
 
 
+def _start_x_server(command, env=None):
+    """An X server on a display it picks (-displayfd), and that display."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        [*command, "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"], env=env,
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end, "rb") as reader:
+        number = reader.readline().strip()  # empty if the server died
+    if not number.isdigit():
+        server.kill()
+        server.wait()
+        raise Failure(f"{command[0]} did not start")
+    return server, ":" + number.decode()
+
+
 class Session:
     def __init__(self, wine_env, scr, send_message, screen):
         self.wine_env, self.scr, self.send_message = wine_env, scr, send_message
-        self.screen = screen
+        self.screen = screen  # a size, or a tuple of monitor sizes side by side
         self.processes = []
         self.traces = {}  # process -> the file its stderr goes to
-        self.xvfb = self.probe = self.prefix = None
+        self.servers = []  # the X servers, the one the saver uses last
+        self.probe = self.prefix = None
 
     def __enter__(self):
         try:
@@ -85,21 +104,27 @@ class Session:
             shutil.rmtree(os.path.dirname(self.prefix), ignore_errors=True)
         if self.probe:
             self.probe.close()
-        if self.xvfb:
-            self.xvfb.kill()
-            self.xvfb.wait()
+        for server in reversed(self.servers):
+            server.kill()
+            server.wait()
 
     def _start_x(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.screen,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end, "rb") as reader:
-            number = reader.readline().strip()  # empty if Xvfb died
-        check(number.isdigit(), "Xvfb did not start")
-        self.display = ":" + number.decode()
+        if isinstance(self.screen[0], int):
+            server, self.display = _start_x_server(
+                ["Xvfb", "-screen", "0", "%dx%dx24" % self.screen])
+            self.servers.append(server)
+            return
+        # Wine takes its monitors from RandR where the server has it, and
+        # Xvfb's one RandR output cannot be two, while its Xinerama heads all
+        # stand at 0, 0. Xephyr (on an Xvfb of its own) with RandR off lays its
+        # screens side by side as Xinerama heads, which Wine reads as monitors.
+        width, height = sum(w for w, _ in self.screen), max(h for _, h in self.screen)
+        server, host = _start_x_server(["Xvfb", "-screen", "0", f"{width}x{height}x24"])
+        self.servers.append(server)
+        heads = [argument for w, h in self.screen for argument in ("-screen", f"{w}x{h}")]
+        server, self.display = _start_x_server(
+            ["Xephyr", "+xinerama", "-extension", "RANDR", *heads], dict(os.environ, DISPLAY=host))
+        self.servers.append(server)
 
     def _copy_prefix(self):
         template = os.environ["WINEPREFIX"]
@@ -429,11 +454,26 @@ def case_screen_resize(session, frames):
     ends_with_status_0(saver, "after a key")
 
 
+def case_two_monitors(session, frames):
+    box = (sum(w for w, _ in TWO_MONITORS), max(h for _, h in TWO_MONITORS))
+    saver = session.start("/S")
+    window = wait_for_saver_window(session)
+    check((window.x, window.y, window.width, window.height) == (0, 0, *box),
+          f"window at {window.x}, {window.y}, {window.width} x {window.height}, "
+          f"not over both monitors, {box[0]} x {box[1]}")
+    Follow(session, frames, flight_path(96, box)).next()
+    (width, height), left = TWO_MONITORS[1], TWO_MONITORS[0][0]
+    check(session.probe.screenshot().region(left, 0, width, height).box_not_of(GREY) is None,
+          "the second monitor is not all grey")
+    session.xdotool("key", "space")
+    ends_with_status_0(saver, "after a key")
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 CASES.update({name: dismissed_by(name) for name in DISMISSALS})
 CASES.update({f"dpi{dpi}": flies_at(dpi) for dpi in (120, 110)})
-SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN}
+SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN, "two_monitors": TWO_MONITORS}
 
 
 def main():
