@@ -70,6 +70,21 @@ TEST_F(SaverTest, AKeyAlreadyHeldWhenTheWindowComesIsNoPress) {
   EXPECT_FALSE(saver->WaitForExit(600ms).has_value());
 }
 
+TEST_F(SaverTest, SaysSoWhenTheCompositorGivesItNoKeyboardFocus) {
+  // Mapped on a workspace that is not shown, the window gets no focus: a
+  // compositor that keeps the keys elsewhere. Keys may then not end the
+  // saver, and the user who started it is told why.
+  ASSERT_TRUE(sway_.Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
+  auto saver = StartSaver({"/S"});
+  ASSERT_TRUE(WaitForWindows());
+  EXPECT_TRUE(Eventually([&] { return !Stderr().empty(); }, kEndLimit));
+  EXPECT_EQ(Stderr(),
+            "Flitterpane: the compositor gave the saver no keyboard focus; keys may "
+            "not end it\n");
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+}
+
 class EndingSignal : public SaverTestWithParam<int> {};
 
 TEST_P(EndingSignal, UnloadsAndEndsWithStatus0) {
