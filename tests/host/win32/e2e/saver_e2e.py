@@ -454,26 +454,36 @@ def case_screen_resize(session, frames):
     ends_with_status_0(saver, "after a key")
 
 
-def case_two_monitors(session, frames):
-    box = (sum(w for w, _ in TWO_MONITORS), max(h for _, h in TWO_MONITORS))
-    saver = session.start("/S")
-    window = wait_for_saver_window(session)
-    check((window.x, window.y, window.width, window.height) == (0, 0, *box),
-          f"window at {window.x}, {window.y}, {window.width} x {window.height}, "
-          f"not over both monitors, {box[0]} x {box[1]}")
-    Follow(session, frames, flight_path(96, box)).next()
-    (width, height), left = TWO_MONITORS[1], TWO_MONITORS[0][0]
-    check(session.probe.screenshot().region(left, 0, width, height).box_not_of(GREY) is None,
-          "the second monitor is not all grey")
-    session.xdotool("key", "space")
-    ends_with_status_0(saver, "after a key")
+def covers_both_monitors(primary):
+    """The window covers the box that holds both monitors, whichever is the
+    primary one: with the right one primary, the virtual screen starts left
+    of 0 (at -800)."""
+    def case(session, frames):
+        session.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "PrimaryMonitor",
+                     "/t", "REG_SZ", "/d", str(primary), "/f")
+        box = (sum(w for w, _ in TWO_MONITORS), max(h for _, h in TWO_MONITORS))
+        saver = session.start("/S")
+        window = wait_for_saver_window(session)
+        check((window.x, window.y, window.width, window.height) == (0, 0, *box),
+              f"window at {window.x}, {window.y}, {window.width} x {window.height}, "
+              f"not over both monitors, {box[0]} x {box[1]}")
+        Follow(session, frames, flight_path(96, box)).next()
+        (width, height), left = TWO_MONITORS[1], TWO_MONITORS[0][0]
+        check(session.probe.screenshot().region(left, 0, width, height).box_not_of(GREY) is None,
+              "the second monitor is not all grey")
+        session.xdotool("key", "space")
+        ends_with_status_0(saver, "after a key")
+    return case
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 CASES.update({name: dismissed_by(name) for name in DISMISSALS})
 CASES.update({f"dpi{dpi}": flies_at(dpi) for dpi in (120, 110)})
-SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN, "two_monitors": TWO_MONITORS}
+CASES.update({"two_monitors": covers_both_monitors(0),
+              "primary_on_the_right": covers_both_monitors(1)})
+SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN, "two_monitors": TWO_MONITORS,
+           "primary_on_the_right": TWO_MONITORS}
 
 
 def main():
