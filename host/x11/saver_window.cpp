@@ -2,8 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -148,6 +150,29 @@ void SaverWindow::Resize(PixelSize size) {
   if (exists())
     XMoveResizeWindow(display_, window_.get(), 0, 0, static_cast<unsigned>(size.width),
                       static_cast<unsigned>(size.height));
+}
+
+void SaverWindow::Destroy() {
+  const Window window = window_.get();
+  if (window == None) return;
+  window_.Reset();
+  // The process ends right after, and the server drops what it has not read
+  // yet from a connection that has closed (measured: a few times in a
+  // hundred): the pointer shown again by Unload could be lost, and the
+  // window would go only with the connection. Its DestroyNotify says the
+  // server has done everything before it. Only a server that another client
+  // has grabbed takes longer than the limit, reading nothing of this client's
+  // until the grab ends; the exit does not wait for that.
+  constexpr auto kDoneLimit = std::chrono::milliseconds(200);
+  const auto deadline = std::chrono::steady_clock::now() + kDoneLimit;
+  XFlush(display_);
+  XEvent event;
+  while (!XCheckTypedWindowEvent(display_, window, DestroyNotify, &event)) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) < 0) return;
+  }
 }
 
 bool SaverWindow::IsDeleteRequest(const XClientMessageEvent& message) const {

@@ -38,7 +38,8 @@ class SaverWindow {
   // Another client destroyed the window: nothing is freed, no request names
   // it again.
   void Vanished() { window_.Forget(); }
-  void Destroy() { window_.Reset(); }
+  // Destroys the window and sees the server do it, waiting a moment at most.
+  void Destroy();
 
  private:
   Display* display_;

@@ -1,7 +1,5 @@
 #include "host/x11/x11_platform.h"
 
-#include <X11/Xutil.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -86,7 +84,10 @@ void X11Platform::AdoptHackWindow(const HackWindowRequest& request) {
 }
 
 void X11Platform::ShowWindow() {
-  if (window_) window_->MapAndGrab();
+  if (window_) {
+    window_->MapAndGrab();
+    keyboard_.Load(display_.get());  // after the map, which does not wait for it
+  }
   if (hack_) hack_->Show(format_->Pixel(background_));
 }
 
@@ -145,6 +146,9 @@ void X11Platform::Gather(int timeout_ms) {
 void X11Platform::OnTick() {
   if (!window_) return;
   window_->TakeMissingGrabs();
+  // Read a tick after the change, not at it: the key behind the change would
+  // wait for the answer. That key is looked up in the map it was pressed in.
+  if (std::exchange(keyboard_changed_, false)) keyboard_.Load(display_.get());
   raised_this_tick_ = false;
   RaiseIfDue();
 }
@@ -203,7 +207,8 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
   switch (event.type) {
     case KeyPress: {
       Event key{Event::Kind::KeyDown};
-      key.key_code = posix::VirtualKeyCode(XLookupKeysym(&event.xkey, 0), event.xkey.keycode);
+      key.key_code =
+          posix::VirtualKeyCode(keyboard_.Unshifted(event.xkey.keycode), event.xkey.keycode);
       key.shift = ShiftState(event.xkey.state);
       sink.Deliver(key);
       break;
@@ -262,7 +267,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       if (hack_ && event.xdestroywindow.window == hack_->id()) HackWindowGone(sink);
       break;
     case MappingNotify:
-      XRefreshKeyboardMapping(&event.xmapping);
+      if (event.xmapping.request == MappingKeyboard) keyboard_changed_ = true;
       break;
     default:
       break;

@@ -15,6 +15,7 @@
 #include "host/x11/display_connection.h"
 #include "host/x11/hack_window.h"
 #include "host/x11/instance_selection.h"
+#include "host/x11/keyboard_map.h"
 #include "host/x11/pixel_format.h"
 #include "host/x11/saver_window.h"
 #include "host/x11/sprite_painter.h"
@@ -86,6 +87,8 @@ class X11Platform final : public Platform {
   std::optional<SaverWindow> window_;  // the saver's own window, or
   std::optional<HackWindow> hack_;     // the one it was given
   std::string hack_name_;              // how it was given, for the error line
+  KeyboardMap keyboard_;
+  bool keyboard_changed_ = false;  // since it was read
   GcHandle gc_;
   posix::PeriodicTimers timers_;
   SpritePainter painter_;

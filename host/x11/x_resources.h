@@ -1,5 +1,6 @@
 // Owners for the X resources the saver creates: each frees its resource on
-// the server when it goes, so no code path leaks a pixmap, cursor or GC.
+// the server when it goes, so no code path leaks a pixmap, cursor or GC. The
+// connection is the one exception: the process's end closes it.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,10 +10,19 @@
 
 namespace host::x11 {
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
+// Not XCloseDisplay: it waits for the server to answer a sync, and while
+// another client holds a server grab the server answers no one else, so the
+// exit would last as long as that grab (for ever, from a client stopped in a
+// debugger). The connection goes last, just before the process ends, and
+// then the kernel closes the socket: the server frees all that the client
+// made, as after kill -9 (close-down mode DestroyAll, the default), and
+// releases its grabs and its selection. Until then the Display stays
+// reachable here: kept to the end, not lost.
+struct DisplayLeftToTheExit {
+  void operator()(Display* display) const { kept = display; }
+  static inline Display* kept = nullptr;
 };
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+using DisplayPtr = std::unique_ptr<Display, DisplayLeftToTheExit>;
 
 template <typename Id, int (*Free)(Display*, Id)>
 class XOwned {

@@ -1,5 +1,7 @@
 #include "tests/host/x11/e2e/other_client.h"
 
+#include <poll.h>
+
 #include <stdexcept>
 
 namespace x11_test {
@@ -59,6 +61,22 @@ Window TopWindow(Display* display) {
     XFree(children);
   }
   return top;
+}
+
+std::optional<XEvent> WaitForEvent(Display* display, int type, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == type) return event;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1)
+      return std::nullopt;
+  }
 }
 
 }  // namespace x11_test

@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace x11_test {
@@ -35,5 +37,9 @@ class OtherClient {
 
 // The top-level window highest in the stack.
 Window TopWindow(Display* display);
+
+// The next event of `type` that comes on the connection, or none after
+// `limit`; the events before it are dropped.
+std::optional<XEvent> WaitForEvent(Display* display, int type, std::chrono::milliseconds limit);
 
 }  // namespace x11_test

@@ -1,9 +1,9 @@
 // Faults a saver meets on a real machine: stopped and continued, a signal
-// at any stage of its start-up, a wait that fails.
+// at any stage of its start-up, a way out while another client holds the
+// server, a wait that fails.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
 
 namespace x11_test {
@@ -52,37 +54,28 @@ TEST_F(SaverTest, StoppedForThreeSecondsGoesOnWithoutABurst) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
 }
 
-enum class Stage { Connecting, Connected };
+enum class Stage { Connecting, Connected, Running };
 
 struct StuckCase {
   Stage stage;
-  int signal;
+  int signal;  // 0: the way out is `input` instead, made just before the grab
+  const char* input_name = "";
+  std::vector<std::string> input = {};
 };
 
 std::string CaseName(const StuckCase& c) {
-  return std::string(c.stage == Stage::Connecting ? "Connecting" : "Connected") +
-         sigabbrev_np(c.signal);
+  constexpr const char* kStages[] = {"Connecting", "Connected", "Running"};
+  return std::string(kStages[static_cast<int>(c.stage)]) +
+         (c.signal != 0 ? sigabbrev_np(c.signal) : c.input_name);
 }
 
 void PrintTo(const StuckCase& c, std::ostream* os) { *os << CaseName(c); }
 
-// The next window a client creates on the root, or None after `limit`.
-Window WaitForCreate(Display* display, milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == CreateNotify) return event.xcreatewindow.window;
-    }
-    const auto left =
-        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd readable{ConnectionNumber(display), POLLIN, 0};
-    if (left <= 0ms || poll(&readable, 1, static_cast<int>(left.count())) != 1) return None;
-  }
-}
+// Bounds only how long a failing case waits: an exit that waits for the
+// grab's end takes as long as the grab.
+constexpr auto kEndUnderGrabLimit = 2s;
 
-class StuckInStartUp : public SaverTestWithParam<StuckCase> {
+class UnderAServerGrab : public SaverTestWithParam<StuckCase> {
  protected:
   // The saver with the server grabbed by the test as soon as it has made
   // its first window, so that it stalls in its next request, before its
@@ -92,7 +85,7 @@ class StuckInStartUp : public SaverTestWithParam<StuckCase> {
     Display* display = xvfb_.display();
     for (int attempt = 0; attempt < 20; ++attempt) {
       auto saver = StartSaver({"/S"});
-      if (WaitForCreate(display, kMapLimit) == None) return nullptr;
+      if (!WaitForEvent(display, CreateNotify, kMapLimit)) return nullptr;
       XGrabServer(display);
       XSync(display, False);
       XEvent mapped;
@@ -106,35 +99,61 @@ class StuckInStartUp : public SaverTestWithParam<StuckCase> {
   }
 };
 
-TEST_P(StuckInStartUp, EndsAtOnceOnAnEndingSignal) {
-  // The server grabbed by the test stalls the saver where it stands: before
-  // the server has answered its connection, or once it has connected.
+TEST_P(UnderAServerGrab, EndsAtOnceWithStatus0) {
+  // The server grabbed by the test stalls the saver's every request that
+  // waits for an answer: before the server has answered its connection, once
+  // it has connected, or as it runs with its window up and the grabs had.
   Display* display = xvfb_.display();
   std::unique_ptr<ChildProcess> saver;
+  Window window = None;
   if (GetParam().stage == Stage::Connecting) {
     XGrabServer(display);
     XSync(display, False);
     saver = StartSaver({"/S"});
-  } else {
+  } else if (GetParam().stage == Stage::Connected) {
     saver = StartAndStallOnceConnected();
     ASSERT_NE(saver, nullptr);
+  } else {
+    saver = StartSaver({"/S"});
+    window = WaitForWindow();
+    ASSERT_NE(window, None);
+    ASSERT_TRUE(WaitForSprite().has_value());
+    // Stopped, so that the input waits in its connection until the grab is in.
+    saver->Signal(SIGSTOP);
+    if (!GetParam().input.empty()) {
+      ASSERT_EQ(Tool(GetParam().input), 0);
+    }
+    XGrabServer(display);
+    XSync(display, False);
+    saver->Signal(SIGCONT);
   }
-  std::this_thread::sleep_for(300ms);
-  ASSERT_FALSE(saver->WaitForExit(0ms).has_value());
-  saver->Signal(GetParam().signal);
-  const auto status = saver->WaitForExit(1s);
+  if (GetParam().signal != 0) {
+    // A running saver ticks through this wait and draws.
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(saver->WaitForExit(0ms).has_value());
+    saver->Signal(GetParam().signal);
+  }
+  const auto status = saver->WaitForExit(kEndUnderGrabLimit);
   XUngrabServer(display);
   XSync(display, False);
-  EXPECT_TRUE(ExitedWith(status, 0));
+  EXPECT_TRUE(ExitedWith(status, 0)) << "not ended while the grab was held";
   EXPECT_FALSE(xvfb_.AnyWindowMapped());
   EXPECT_EQ(Stderr(), "");
+  if (window != None) {
+    EXPECT_TRUE(Eventually([&] { return TopWindow(display) != window; }, kEndLimit))
+        << "the window stays once the grab has ended";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stages, StuckInStartUp,
+    Stages, UnderAServerGrab,
     ::testing::Values(StuckCase{Stage::Connecting, SIGTERM}, StuckCase{Stage::Connecting, SIGINT},
                       StuckCase{Stage::Connecting, SIGHUP}, StuckCase{Stage::Connected, SIGTERM},
-                      StuckCase{Stage::Connected, SIGINT}, StuckCase{Stage::Connected, SIGHUP}),
+                      StuckCase{Stage::Connected, SIGINT}, StuckCase{Stage::Connected, SIGHUP},
+                      StuckCase{Stage::Running, SIGTERM}, StuckCase{Stage::Running, SIGINT},
+                      StuckCase{Stage::Running, SIGHUP},
+                      StuckCase{Stage::Running, 0, "Key", {"xdotool", "key", "space"}},
+                      StuckCase{Stage::Running, 0, "Click", {"xdotool", "click", "1"}}),
     [](const auto& info) { return CaseName(info.param); });
 
 TEST_F(SaverTest, AnEndingSignalAtAnyMomentOfStartUpEndsIt) {
