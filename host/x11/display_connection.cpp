@@ -1,5 +1,6 @@
 #include "host/x11/display_connection.h"
 
+#include <X11/Xproto.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
   if (error->resourceid == window_that_may_vanish && window_that_may_vanish != None &&
       (error->error_code == BadWindow || error->error_code == BadDrawable))
     return 0;
+  // The only events the saver sends are refusals to a selection's requestor,
+  // whose window may have gone since it asked.
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
   char text[160];
   XGetErrorText(display, error->error_code, text, sizeof text);
   WriteToStandardError(

@@ -31,4 +31,17 @@ bool InstanceSelection::HeldElsewhere() {
   return false;
 }
 
+void InstanceSelection::Refuse(const XSelectionRequestEvent& request) const {
+  XEvent refusal{};
+  refusal.xselection.type = SelectionNotify;
+  refusal.xselection.requestor = request.requestor;
+  refusal.xselection.selection = request.selection;
+  refusal.xselection.target = request.target;
+  refusal.xselection.property = None;
+  refusal.xselection.time = request.time;
+  // No event mask: ICCCM has it sent so that it reaches the requestor's
+  // client whatever the window selects.
+  XSendEvent(display_, request.requestor, False, NoEventMask, &refusal);
+}
+
 }  // namespace host::x11

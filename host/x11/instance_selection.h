@@ -24,6 +24,10 @@ class InstanceSelection {
   // True when another client owns the selection. Otherwise this process takes
   // it (if it has not already) and keeps it until its connection closes.
   bool HeldElsewhere();
+  // A client asked for the selection's value, as any client may of any
+  // selection, and waits for the answer ICCCM owes it: there is none to
+  // give, so a refusal goes to the requestor (SelectionNotify, property None).
+  void Refuse(const XSelectionRequestEvent& request) const;
 
  private:
   Display* display_;

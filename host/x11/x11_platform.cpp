@@ -266,6 +266,9 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       }
       if (hack_ && event.xdestroywindow.window == hack_->id()) HackWindowGone(sink);
       break;
+    case SelectionRequest:
+      instance_.Refuse(event.xselectionrequest);
+      break;
     case MappingNotify:
       if (event.xmapping.request == MappingKeyboard) keyboard_changed_ = true;
       break;

@@ -1,7 +1,7 @@
 // Many copies on one display: exactly one saver runs, every other copy ends at
-// once through the unload whatever the environment says, and the claim never
-// outlives its holder. A saver on another display, or another user, does not
-// stop this one.
+// once through the unload whatever the environment says, the claim never
+// outlives its holder, and a client that asks for it is refused. A saver on another display, or
+// another user, does not stop this one.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
 
 namespace x11_test {
@@ -253,6 +254,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Elsewhere{"OtherDisplay_RuntimeDirUnset", false, RuntimeDir::Unset},
                       Elsewhere{"OtherDisplay_RuntimeDirShared", false, RuntimeDir::Shared},
                       Elsewhere{"OtherScreen", true, RuntimeDir::Shared}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Conversion {
+  const char* name;
+  const char* target;
+  bool into_property;   // else None, as an obsolete requestor asks
+  bool requestor_goes;  // its window destroyed before the saver can answer
+};
+
+void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
+
+class ClaimAskedFor : public SaverTestWithParam<Conversion> {};
+
+TEST_P(ClaimAskedFor, IsRefusedAtOnce) {
+  // The claim is a selection, so any client may ask its owner to convert
+  // it, and waits for the answer: ICCCM owners answer every request.
+  auto saver = StartSaver({"/S"});
+  ASSERT_NE(WaitForWindow(), None);
+  OtherClient requestor(xvfb_.name(), 0, 0, 1, 1);
+  Display* display = requestor.display();
+  const Atom selection = XInternAtom(display, "_FLITTERPANE_S0", False);
+  const Atom target = XInternAtom(display, GetParam().target, False);
+  const Atom property =
+      GetParam().into_property ? XInternAtom(display, "FLITTERPANE_TEST_REPLY", False) : None;
+  // Stopped, the saver sees the request only once the window it names is gone.
+  if (GetParam().requestor_goes) saver->Signal(SIGSTOP);
+  XConvertSelection(display, selection, target, property, requestor.window(), CurrentTime);
+  if (GetParam().requestor_goes) {
+    XDestroyWindow(display, requestor.window());
+    XSync(display, False);
+    saver->Signal(SIGCONT);
+    // An answer to a window that has gone is no error of the saver's.
+    EXPECT_FALSE(saver->WaitForExit(600ms).has_value());
+    EXPECT_EQ(Stderr(), "");
+    return;
+  }
+  XFlush(display);
+  const auto answer = WaitForEvent(display, SelectionNotify, 1s);
+  ASSERT_TRUE(answer.has_value()) << "no answer";
+  EXPECT_EQ(answer->xselection.requestor, requestor.window());
+  EXPECT_EQ(answer->xselection.selection, selection);
+  EXPECT_EQ(answer->xselection.target, target);
+  EXPECT_EQ(answer->xselection.property, static_cast<Atom>(None)) << "not a refusal";
+  EXPECT_FALSE(saver->WaitForExit(0ms).has_value());
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, ClaimAskedFor,
+    ::testing::Values(Conversion{"Targets", "TARGETS", true, false},
+                      Conversion{"StringIntoNoProperty", "STRING", false, false},
+                      Conversion{"RequestorGoneBeforeTheAnswer", "TARGETS", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // As another user: tries to reach the display, and squats the abstract socket
