@@ -11,6 +11,7 @@
 
 #include "host/diagnostics.h"
 #include "host/host.h"
+#include "host/posix/program_exit.h"
 
 namespace host::wayland {
 
@@ -91,7 +92,7 @@ void Connection::Fail() const {
   } else {
     Warn({"lost the connection to the Wayland compositor"});
   }
-  throw ProgramExit{kExitError};
+  throw posix::ProgramExit{kExitError};
 }
 
 }  // namespace host::wayland

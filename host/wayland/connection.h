@@ -15,13 +15,6 @@ struct DisplayDisconnect {
 };
 using DisplayPtr = std::unique_ptr<wl_display, DisplayDisconnect>;
 
-// Thrown when the saver ends, and caught by the entry point, so that every
-// Wayland object is destroyed on the way out; nothing of the program runs
-// while it unwinds.
-struct ProgramExit {
-  int status;
-};
-
 class Connection {
  public:
   // The compositor that WAYLAND_SOCKET or WAYLAND_DISPLAY names, or none

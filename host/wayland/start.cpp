@@ -1,6 +1,7 @@
 #include "host/wayland/start.h"
 
 #include "host/host.h"
+#include "host/posix/program_exit.h"
 #include "host/wayland/wayland_platform.h"
 
 namespace host::wayland {
@@ -10,7 +11,7 @@ int RunSaver(posix::SignalWatch signals, DisplayPtr display, std::string command
   try {
     WaylandPlatform platform(std::move(signals), std::move(display), std::move(command));
     RunOnPlatform(platform, std::move(form), scene);
-  } catch (const ProgramExit& exit) {
+  } catch (const posix::ProgramExit& exit) {
     // The host, the window object and the platform are gone by now, and
     // with them every surface and the connection.
     return exit.status;

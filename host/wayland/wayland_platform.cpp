@@ -8,6 +8,7 @@
 #include "host/diagnostics.h"
 #include "host/posix/event_wait.h"
 #include "host/posix/gif_decoder.h"
+#include "host/posix/program_exit.h"
 #include "host/wayland/lock_name.h"
 #include "host/wayland/sprite_picture.h"
 
@@ -246,6 +247,6 @@ void WaylandPlatform::DeliverPending(EventSink& sink) {
 
 void WaylandPlatform::ReportError(std::string_view line) { WriteToStandardError(line); }
 
-void WaylandPlatform::Exit(int status) { throw ProgramExit{status}; }
+void WaylandPlatform::Exit(int status) { throw posix::ProgramExit{status}; }
 
 }  // namespace host::wayland

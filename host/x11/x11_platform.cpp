@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "host/posix/event_wait.h"
 #include "host/posix/gif_decoder.h"
+#include "host/posix/program_exit.h"
 #include "host/posix/virtual_keys.h"
 #include "host/x11/dpi.h"
 #include "host/x11/input_codes.h"
@@ -297,6 +298,6 @@ void X11Platform::HackWindowError(std::string_view what) {
 
 void X11Platform::ReportError(std::string_view line) { WriteToStandardError(line); }
 
-void X11Platform::Exit(int status) { throw ProgramExit{status}; }
+void X11Platform::Exit(int status) { throw posix::ProgramExit{status}; }
 
 }  // namespace host::x11

@@ -23,12 +23,6 @@
 
 namespace host::x11 {
 
-// Thrown by Exit and caught by the entry point, so that every X resource is
-// freed on the way out; nothing of the program runs while it unwinds.
-struct ProgramExit {
-  int status;
-};
-
 class X11Platform final : public Platform {
  public:
   // `signals` made first of all, before the connection was opened.
