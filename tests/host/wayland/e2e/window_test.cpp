@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/host/wayland/e2e/saver_test.h"
+#include "tests/support/refused_arguments.h"
 
 namespace wayland_test {
 namespace {
@@ -54,11 +55,7 @@ TEST_P(Refusal, EndsWithoutMakingASurface) {
   EXPECT_EQ(Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, Refusal,
-                         ::testing::Values(std::vector<std::string>{},
-                                           std::vector<std::string>{"/c"},
-                                           std::vector<std::string>{"/p", "123"},
-                                           std::vector<std::string>{"/x"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, Refusal, ::testing::ValuesIn(test_support::kRefusedArguments));
 
 TEST_F(SaverTest, SecondCopyEndsUnseenWhileTheFirstRuns) {
   auto first = StartSaver({"/S"}, "first");

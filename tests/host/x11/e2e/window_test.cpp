@@ -10,6 +10,7 @@
 
 #include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
+#include "tests/support/refused_arguments.h"
 
 namespace x11_test {
 namespace {
@@ -104,11 +105,7 @@ TEST_P(Refusal, EndsWithoutMappingAWindow) {
   EXPECT_EQ(Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, Refusal,
-                         ::testing::Values(std::vector<std::string>{},
-                                           std::vector<std::string>{"/c"},
-                                           std::vector<std::string>{"/p", "123"},
-                                           std::vector<std::string>{"/x"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, Refusal, ::testing::ValuesIn(test_support::kRefusedArguments));
 
 TEST_F(SaverTest, SecondCopyEndsUnseenWhileTheFirstRuns) {
   auto first = StartSaver({"/S"}, "first");
