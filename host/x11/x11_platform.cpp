@@ -16,13 +16,6 @@
 #include "host/x11/pixel_format.h"
 
 namespace host::x11 {
-namespace {
-// The window a hack is given, if any: the single-instance claim is its own.
-std::optional<Window> GivenWindow(std::string_view command) {
-  const auto request = FindHackWindowRequest(command, std::getenv("XSCREENSAVER_WINDOW"));
-  return request ? request->id : std::nullopt;
-}
-}  // namespace
 
 X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::string command)
     : signals_(std::move(signals)),
@@ -30,7 +23,9 @@ X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::st
       command_(std::move(command)),
       twips_per_pixel_(
           x11::TwipsPerPixel(DpiFromResources(XResourceManagerString(display_.get())))),
-      instance_(display_.get(), GivenWindow(command_)),
+      hack_request_(FindHackWindowRequest(command_, std::getenv("XSCREENSAVER_WINDOW"))),
+      // The window a hack is given, if any: the single-instance claim is its own.
+      instance_(display_.get(), hack_request_ ? hack_request_->id : std::nullopt),
       // The signalfd comes with the first wait; poll skips a negative fd.
       fds_{{ConnectionNumber(display_.get()), POLLIN, 0}, {-1, POLLIN, 0}} {}
 
@@ -46,8 +41,8 @@ void X11Platform::CreateWindow(const WindowRecord& record, std::span<const Timer
   const int screen = DefaultScreen(display);
   background_ = FromBackColor(record.back_color);
   Window drawn = None;
-  if (const auto request = FindHackWindowRequest(command_, std::getenv("XSCREENSAVER_WINDOW"))) {
-    AdoptHackWindow(*request);
+  if (hack_request_) {
+    AdoptHackWindow(*hack_request_);
     drawn = hack_->id();
   } else {
     visual_ = DefaultVisual(display, screen);

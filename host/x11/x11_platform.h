@@ -72,6 +72,7 @@ class X11Platform final : public Platform {
   DisplayPtr display_;
   std::string command_;
   float twips_per_pixel_;
+  std::optional<HackWindowRequest> hack_request_;  // none: a window of its own
   InstanceSelection instance_;
   std::vector<SpritePicture*> unprepared_;  // decoded, without their pixmaps yet
   Visual* visual_ = nullptr;                // of the window drawn in
