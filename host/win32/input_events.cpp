@@ -1,7 +1,5 @@
 #include "host/win32/input_events.h"
 
-#include <windowsx.h>
-
 namespace host::win32 {
 namespace {
 constexpr std::int16_t kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
@@ -43,15 +41,14 @@ unsigned ButtonBit(UINT message, WPARAM wparam) {
   }
 }
 
-Event MouseMoveEvent(WPARAM keys, LPARAM position) {
+Event MouseMoveEvent(WPARAM keys, POINT position) {
   Event event{Event::Kind::MouseMove};
   if (keys & MK_LBUTTON) event.button |= kLeftButton;
   if (keys & MK_RBUTTON) event.button |= kRightButton;
   if (keys & MK_MBUTTON) event.button |= kMiddleButton;
   event.shift = ShiftState();
-  // Signed 16-bit coordinates: LOWORD would turn -1 into 65535.
-  event.x = static_cast<float>(GET_X_LPARAM(position));
-  event.y = static_cast<float>(GET_Y_LPARAM(position));
+  event.x = static_cast<float>(position.x);
+  event.y = static_cast<float>(position.y);
   return event;
 }
 

@@ -11,7 +11,8 @@ namespace host::win32 {
 Event KeyDownEvent(WPARAM virtual_key);
 // WM_?BUTTONDOWN / WM_?BUTTONUP: the button, as one bit of its own.
 unsigned ButtonBit(UINT message, WPARAM wparam);
-// WM_MOUSEMOVE: the position in pixels of the inner area, the buttons held.
-Event MouseMoveEvent(WPARAM keys, LPARAM position);
+// WM_MOUSEMOVE: the buttons held, and the position in pixels of the form's
+// inner area.
+Event MouseMoveEvent(WPARAM keys, POINT position);
 
 }  // namespace host::win32

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include <windowsx.h>
+
 #include "host/diagnostics.h"
 #include "host/host.h"
 #include "host/win32/command_line.h"
@@ -20,15 +22,8 @@ constexpr wchar_t kWindowClass[] = L"FlitterpaneForm";
 // settings is; the kernel releases it when its process ends, however it ends.
 constexpr wchar_t kInstanceMutex[] = L"Local\\Flitterpane";
 
-// The virtual screen, the bounding box of every monitor: the primary one
-// alone (SM_CXSCREEN) would leave the others showing the desktop. Its origin
-// is negative when a monitor stands left of or above the primary.
-RECT VirtualScreen() {
-  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
+int Width(const RECT& area) { return area.right - area.left; }
+int Height(const RECT& area) { return area.bottom - area.top; }
 }  // namespace
 
 bool Win32Platform::PrevInstance() {
@@ -68,16 +63,13 @@ void Win32Platform::CreateWindow(const WindowRecord& record, std::span<const Tim
   window_class.lpszClassName = kWindowClass;
   if (RegisterClassExW(&window_class) == 0) SystemFailure("cannot register the window class");
 
-  // Hidden until Show. A pop-up has no border or title bar, a tool window no
-  // task-bar button; top-most keeps it over every normal window.
+  // The primary monitor alone, as a maximized window would: the butterfly
+  // then never flies where no monitor shows it. The others get covers.
   const std::vector<wchar_t> caption = ToUtf16(record.caption);
-  screen_ = VirtualScreen();
-  const HWND window =
-      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption.data(), WS_POPUP,
-                      screen_.left, screen_.top, screen_.right - screen_.left,
-                      screen_.bottom - screen_.top, nullptr, nullptr, instance_, this);
-  if (window == nullptr) SystemFailure("cannot create the window");
-  window_.reset(window);
+  monitors_ = CurrentMonitors();
+  window_.reset(CreatePopup(monitors_.primary, caption.data()));
+  PlaceCovers();
+  const HWND window = window_.get();
 
   // Set one right after the other, so both run in the same phase. Id 0 is
   // not a valid timer id; event index i is id i + 1.
@@ -96,11 +88,38 @@ PixelSize Win32Platform::InnerSize() {
   return {client.right - client.left, client.bottom - client.top};
 }
 
+// Hidden until Show. A pop-up has no border or title bar, a tool window no
+// task-bar button; top-most keeps it over every normal window and the task
+// bars.
+HWND Win32Platform::CreatePopup(const RECT& area, const wchar_t* caption) {
+  const HWND window =
+      CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, caption, WS_POPUP, area.left,
+                      area.top, Width(area), Height(area), nullptr, nullptr, instance_, this);
+  if (window == nullptr) SystemFailure("cannot create the window");
+  return window;
+}
+
+// One cover a monitor other than the primary: the same class, so it paints
+// the background and reports input as the form's window does. Each goes just
+// beneath the form's window, which a cover overlapping the primary monitor
+// must not hide.
+void Win32Platform::PlaceCovers() {
+  const std::vector<RECT>& monitors = monitors_.others;
+  while (covers_.size() > monitors.size()) covers_.pop_back();
+  const UINT show = IsWindowVisible(window_.get()) ? SWP_SHOWWINDOW : 0;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const RECT& area = monitors[i];
+    if (i == covers_.size()) covers_.emplace_back(CreatePopup(area, L""));
+    SetWindowPos(covers_[i].get(), window_.get(), area.left, area.top, Width(area), Height(area),
+                 SWP_NOACTIVATE | show);
+  }
+}
+
 void Win32Platform::ShowWindow() {
   if (!window_) return;
-  // Not maximized: that would shrink the window to the one monitor it is
-  // mostly on. A top-most pop-up the size of the virtual screen covers the
-  // task bars too.
+  for (const UniqueWindow& cover : covers_) ::ShowWindow(cover.get(), SW_SHOWNOACTIVATE);
+  // Not maximized: Wine does not maximize it again after a resolution change
+  // made outside it. The window already has the primary monitor's place.
   ::ShowWindow(window_.get(), SW_SHOW);
   SetForegroundWindow(window_.get());  // active, so the keys come here
   UpdateWindow(window_.get());
@@ -108,21 +127,24 @@ void Win32Platform::ShowWindow() {
 
 // Real Windows sends WM_DISPLAYCHANGE when the resolution changes; Wine 8
 // sends none for a RandR change made outside it, and its window keeps the
-// old size, while the screen metrics follow within about 0.5 s. So
-// every tick compares too (four reads), before the flight reads the inner size.
+// old size, while the monitors it reports follow within about 0.5 s. So
+// every tick compares too, before the flight reads the inner size.
 void Win32Platform::FollowScreen() {
-  const RECT now = VirtualScreen();
-  if (EqualRect(&now, &screen_)) return;
-  screen_ = now;
-  if (window_)
-    SetWindowPos(window_.get(), nullptr, now.left, now.top, now.right - now.left,
-                 now.bottom - now.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  MonitorLayout now = CurrentMonitors();
+  if (now == monitors_) return;
+  monitors_ = std::move(now);
+  if (!window_) return;
+  const RECT& primary = monitors_.primary;
+  SetWindowPos(window_.get(), nullptr, primary.left, primary.top, Width(primary), Height(primary),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCovers();
 }
 
 void Win32Platform::DestroyWindow() {
   // DestroyWindow removes the window's timers with it; a WM_TIMER already
   // taken from the queue finds no timer left.
   timer_count_ = 0;
+  covers_.clear();
   window_.reset();
   // A sent message (WM_ENDSESSION always is) runs inside GetMessage, which
   // then waits on for a posted one; with the window gone none would come, and
@@ -157,8 +179,9 @@ void Win32Platform::Paint(HWND window) {
   const PaintScope paint(window);
   if (paint.dc() == nullptr) return;
   const auto* picture = static_cast<const DibPicture*>(sprite_.picture);
-  PaintArea(paint.dc(), paint.area(), background_.get(),
-            IsRectEmpty(&sprite_rect_) ? nullptr : picture, {sprite_rect_.left, sprite_rect_.top});
+  const bool sprite = window == window_.get() && !IsRectEmpty(&sprite_rect_);
+  PaintArea(paint.dc(), paint.area(), background_.get(), sprite ? picture : nullptr,
+            {sprite_rect_.left, sprite_rect_.top});
 }
 
 std::int32_t Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
@@ -249,12 +272,18 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
         Deliver({Event::Kind::Click});
       }
       return message == WM_XBUTTONUP ? TRUE : 0;
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
       // Windows also sends one when the window appears under the resting
       // pointer or the cursor changes; a report at the same place again is
-      // harmless, as the dismissal watch compares exact positions.
-      Deliver(MouseMoveEvent(wparam, lparam));
+      // harmless, as the dismissal watch compares exact positions. Over a
+      // cover, the place is the same point in the form's inner area, so
+      // that moving between the windows is a move too.
+      // Signed 16-bit coordinates: LOWORD would turn -1 into 65535.
+      POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      if (window != window_.get()) MapWindowPoints(window, window_.get(), &at, 1);
+      Deliver(MouseMoveEvent(wparam, at));
       return 0;
+    }
     case WM_CLOSE:
       // Not DefWindowProc's DestroyWindow: the host unloads the form first.
       Deliver({Event::Kind::Close});

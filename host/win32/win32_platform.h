@@ -1,12 +1,15 @@
-// The Win32 backend of the form host: one top-most pop-up window over every
-// monitor, two SetTimer timers, and the window's messages as the
-// host's events, all on the one thread that owns the window.
+// The Win32 backend of the form host: the form's top-most pop-up window over
+// the primary monitor, a plain one over each other monitor, two SetTimer
+// timers, and the windows' messages as the host's events, all on the one
+// thread that owns the windows.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "host/platform.h"
 #include "host/win32/handles.h"
+#include "host/win32/monitors.h"
 #include "host/win32/picture_decoder.h"
 #include "host/win32/win32_api.h"
 
@@ -39,6 +42,8 @@ class Win32Platform final : public Platform {
   void Paint(HWND window);
   RECT SpriteRect(const SpriteState& sprite);
   void FollowScreen();
+  HWND CreatePopup(const RECT& area, const wchar_t* caption);
+  void PlaceCovers();
 
   HINSTANCE instance_;
   UniqueHandle instance_mutex_;
@@ -46,9 +51,10 @@ class Win32Platform final : public Platform {
   std::optional<PictureDecoder> decoder_;
   UniqueBrush background_;
   UniqueWindow window_;
+  std::vector<UniqueWindow> covers_;  // one per monitor in monitors_.others
   UINT timer_count_ = 0;
-  RECT screen_{};              // the virtual screen the window covers, pixels
-  unsigned buttons_down_ = 0;  // ButtonBit of each button pressed on the window
+  MonitorLayout monitors_;     // as the windows cover it now
+  unsigned buttons_down_ = 0;  // ButtonBit of each button pressed on a window of ours
   SpriteState sprite_;
   RECT sprite_rect_{};  // pixels, where the sprite is drawn now
   EventSink* sink_ = nullptr;

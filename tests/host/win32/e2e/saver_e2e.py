@@ -30,8 +30,17 @@ SCREEN = (1280, 1600)
 # Small enough that the sprite turns at a side and at the bottom within a few
 # seconds.
 SMALL_SCREEN = (320, 240)
-# Two monitors side by side: the window must cover the box that holds both.
-TWO_MONITORS = ((800, 600), (640, 480))
+# Monitors side by side, as X heads left to right, and which one Wine makes
+# the primary. Small, and of other sizes than their neighbours, so that the
+# butterfly reaches the primary's edges within seconds, where a window over
+# any other box would let it fly on.
+MONITOR_LAYOUTS = {
+    "two_monitors": (((320, 240), (400, 300)), 0),
+    "primary_on_the_right": (((320, 240), (400, 300)), 1),
+    "three_monitors": (((320, 240), (400, 300), (360, 200)), 0),
+    "three_monitors_primary_on_the_right": (((320, 240), (400, 300), (360, 200)), 2),
+}
+WATCH_TICKS = 50  # 10 s of flight
 WAIT = 20  # seconds: generous, nothing here measures speed
 # Each call of ShowCursor, as WINEDEBUG=+cursor logs it: the argument and the
 # display counter it leaves (0 before the first call).
@@ -206,10 +215,13 @@ def load_frames(frames_dir):
     return frames
 
 
-def sprite_now(session, frames):
+def sprite_now(session, frames, area=None):
     """The top-left corner of the sprite if the screen shows one of the
-    frames, pixel for pixel, over grey and nothing else that is not grey."""
+    frames, pixel for pixel, over grey and nothing else that is not grey;
+    only in `area` (x, y, width, height) and relative to it, if given."""
     shot = session.probe.screenshot()
+    if area:
+        shot = shot.region(*area)
     box = shot.box_not_of(GREY)
     for picture, (fx, fy, fw, fh) in frames if box else []:
         x, y = box[0] - fx, box[1] - fy
@@ -262,15 +274,19 @@ class Follow:
     path, no earlier than the last one and no further on than the time since
     then allows (a timer tick can come late, never early)."""
 
-    def __init__(self, session, frames, path):
+    def __init__(self, session, frames, path, area=None, each_look=None):
         self.session, self.frames, self.path = session, frames, path
+        self.area = area  # where the saver flies it, if not the whole screen
+        self.each_look = each_look  # a check made before each look for it
         self.tick, self.seen_at = 0, time.monotonic()
 
     def next(self):
         """The tick of the next sighting."""
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
-            place = sprite_now(self.session, self.frames)
+            if self.each_look:
+                self.each_look()
+            place = sprite_now(self.session, self.frames, self.area)
             if place:
                 return self._sighted(place)
             time.sleep(0.02)
@@ -454,25 +470,58 @@ def case_screen_resize(session, frames):
     ends_with_status_0(saver, "after a key")
 
 
-def covers_both_monitors(primary):
-    """The window covers the box that holds both monitors, whichever is the
-    primary one: with the right one primary, the virtual screen starts left
-    of 0 (at -800)."""
+def one_butterfly_on_the_primary(heads, primary):
+    """The form's window covers the primary monitor alone and the butterfly
+    flies there, turning at its edges; every other monitor has a grey cover,
+    over which a key, a click and a move end the saver as they do over the
+    form."""
+    lefts = [sum(w for w, _ in heads[:i]) for i in range(len(heads))]
+    monitors = [(left, 0, w, h) for left, (w, h) in zip(lefts, heads)]
+    primary_area = monitors[primary]
+    cover_areas = [area for i, area in enumerate(monitors) if i != primary]
+
     def case(session, frames):
+        def covers_grey():
+            shot = session.probe.screenshot()
+            for x, y, w, h in cover_areas:
+                check(shot.region(x, y, w, h).box_not_of(GREY) is None,
+                      f"the monitor at {x}, {y}, {w} x {h} is not all grey")
+
+        def start_over(cover):
+            """A saver started with the pointer resting over a cover, and the
+            butterfly followed from its first frame."""
+            x, y, w, h = cover
+            session.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+            saver = session.start("/S")
+            window = wait_for_saver_window(session)
+            follow = Follow(session, frames, flight_path(96, primary_area[2:]), primary_area)
+            follow.next()
+            # From the first frame on: the covers are painted by then.
+            follow.each_look = covers_grey
+            covers_grey()
+            return saver, window, follow
+
         session.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "PrimaryMonitor",
                      "/t", "REG_SZ", "/d", str(primary), "/f")
-        box = (sum(w for w, _ in TWO_MONITORS), max(h for _, h in TWO_MONITORS))
-        saver = session.start("/S")
-        window = wait_for_saver_window(session)
-        check((window.x, window.y, window.width, window.height) == (0, 0, *box),
+        saver, window, follow = start_over(cover_areas[0])
+        check((window.x, window.y, window.width, window.height) == primary_area,
               f"window at {window.x}, {window.y}, {window.width} x {window.height}, "
-              f"not over both monitors, {box[0]} x {box[1]}")
-        Follow(session, frames, flight_path(96, box)).next()
-        (width, height), left = TWO_MONITORS[1], TWO_MONITORS[0][0]
-        check(session.probe.screenshot().region(left, 0, width, height).box_not_of(GREY) is None,
-              "the second monitor is not all grey")
-        session.xdotool("key", "space")
-        ends_with_status_0(saver, "after a key")
+              f"not over the primary monitor, {primary_area}")
+        mapped = [(w.x, w.y, w.width, w.height) for w in session.probe.collect()]
+        for area in cover_areas:
+            check(area in mapped, f"no window mapped over the monitor {area}")
+        follow.until(WATCH_TICKS)
+        check(session.probe.pointer_is_blank(), "the pointer shows over a cover")
+        for i, (name, action) in enumerate((("key", ("key", "space")),
+                                             ("click", ("click", "1")),
+                                             ("move", ("mousemove_relative", "1", "0")))):
+            if i > 0:
+                saver = start_over(cover_areas[i % len(cover_areas)])[0]
+            check(saver.poll() is None, "the saver ended while nothing happened")
+            session.xdotool(*action)
+            ends_with_status_0(saver, f"after a {name} over a cover")
+            show_cursor_calls_are(session, saver, HIDDEN, f"after a {name} over a cover")
+
     return case
 
 
@@ -480,10 +529,10 @@ CASES = {name[len("case_"):]: function for name, function in globals().items()
          if name.startswith("case_")}
 CASES.update({name: dismissed_by(name) for name in DISMISSALS})
 CASES.update({f"dpi{dpi}": flies_at(dpi) for dpi in (120, 110)})
-CASES.update({"two_monitors": covers_both_monitors(0),
-              "primary_on_the_right": covers_both_monitors(1)})
-SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN, "two_monitors": TWO_MONITORS,
-           "primary_on_the_right": TWO_MONITORS}
+CASES.update({name: one_butterfly_on_the_primary(*layout)
+              for name, layout in MONITOR_LAYOUTS.items()})
+SCREENS = {"dpi120": SMALL_SCREEN, "dpi110": SMALL_SCREEN,
+           **{name: heads for name, (heads, _) in MONITOR_LAYOUTS.items()}}
 
 
 def main():
