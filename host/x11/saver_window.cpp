@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/diagnostics.h"
+#include "host/x11/blank_cursor.h"
 
 namespace host::x11 {
 namespace {
@@ -133,16 +134,8 @@ void SaverWindow::Raise() {
 
 void SaverWindow::ShowPointer(bool shown) {
   if (!exists()) return;
-  if (!shown && blank_cursor_.get() == None) {
-    // Made when first needed, after the map: Xlib's cursor hooks load
-    // libXcursor and read the cursor theme, which would delay the window.
-    const char no_bits = 0;
-    const PixmapHandle empty(display_,
-                             XCreateBitmapFromData(display_, window_.get(), &no_bits, 1, 1));
-    XColor black{};
-    blank_cursor_ = CursorHandle(
-        display_, XCreatePixmapCursor(display_, empty.get(), empty.get(), &black, &black, 0, 0));
-  }
+  if (!shown && blank_cursor_.get() == None)
+    blank_cursor_ = MakeBlankCursor(display_, window_.get());
   XDefineCursor(display_, window_.get(), shown ? None : blank_cursor_.get());
 }
 
