@@ -17,7 +17,12 @@ constexpr std::uint32_t kXkbKeycodeOffset = 8;
 Keyboard::Keyboard(wl_seat* seat, std::deque<Event>& events)
     : events_(events),
       keyboard_(wl_seat_get_keyboard(seat)),
-      context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+      // The keymap comes whole from the compositor, with nothing to include:
+      // without these flags xkbcommon would look for include folders on disk
+      // (/usr/share/X11/xkb, /etc/xkb, ~/.config/xkb, ~/.xkb) and read
+      // XKB_DEFAULT_* from the environment, neither of which it needs.
+      context_(xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
+                                                              XKB_CONTEXT_NO_ENVIRONMENT_NAMES))) {
   static constexpr wl_keyboard_listener kListener{OnKeymap, OnEnter,     OnLeave,
                                                   OnKey,    OnModifiers, OnRepeatInfo};
   wl_keyboard_add_listener(keyboard_.get(), &kListener, this);

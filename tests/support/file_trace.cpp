@@ -8,7 +8,10 @@ namespace test_support {
 
 std::vector<std::string> UnderStrace(const std::string& trace_path,
                                      const std::vector<std::string>& argv) {
-  std::vector<std::string> traced{"strace", "-f", "-qq", "-e", "trace=file", "-o", trace_path};
+  // -y: a descriptor shows with its path, so a path relative to a directory
+  // descriptor (openat(4</run/user/1>, "name", ...)) can be made whole.
+  std::vector<std::string> traced{"strace", "-f",         "-qq", "-y",
+                                  "-e",     "trace=file", "-o",  trace_path};
   traced.insert(traced.end(), argv.begin(), argv.end());
   return traced;
 }
@@ -40,6 +43,7 @@ std::set<FileUse> FilesUsed(const std::string& trace_path) {
   // "PID call(arguments <unfinished ...>" and later "PID <... call resumed>".
   static const std::regex line(R"(^\d+ +(\w+)\((.*?)(\) += .*| <unfinished \.\.\.>)$)");
   static const std::regex first_path(R"rx("((?:[^"\\]|\\.)*)")rx");
+  static const std::regex directory_fd(R"(^\d+<([^>]*)>, ")");
   std::set<FileUse> uses;
   std::ifstream trace(trace_path);
   bool first_exec = true;
@@ -50,7 +54,11 @@ std::set<FileUse> FilesUsed(const std::string& trace_path) {
     if (name == "execve" && std::exchange(first_exec, false)) continue;
     std::smatch path;
     if (!std::regex_search(arguments, path, first_path) || path[1].length() == 0) continue;
-    FileUse use{path[1], Writes(name, arguments)};
+    std::string whole = path[1];
+    std::smatch directory;
+    if (whole.front() != '/' && std::regex_search(arguments, directory, directory_fd))
+      whole = directory[1].str() + "/" + whole;
+    FileUse use{whole, Writes(name, arguments)};
     if (!LoadersOwn(use)) uses.insert(use);
   }
   return uses;
