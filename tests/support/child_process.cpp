@@ -5,17 +5,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -41,23 +45,80 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
   pointers.push_back(nullptr);
   return pointers;
 }
+
+// The program file `name` stands for, searched on the test's PATH as
+// posix_spawnp does; `name` itself when none is found (execve then fails).
+std::string ProgramPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t end = std::min(dirs.find(':'), dirs.size());
+    const std::string candidate =
+        (end == 0 ? std::string(".") : std::string(dirs.substr(0, end))) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    dirs.remove_prefix(std::min(end + 1, dirs.size()));
+  }
+  return name;
+}
+
+// In the child between fork and exec: only async-signal-safe calls, as the
+// test may run other threads. Reports a failure as its errno on `report`.
+[[noreturn]] void ExecChild(pid_t test, const char* program, char* const* args, char* const* env,
+                            const std::vector<ChildDescriptor>& descriptors, int report) {
+  int error = 0;
+  // The parent-death signal comes when the thread that forked ends, also by
+  // SIGKILL; a test that was already gone before it was set is seen in the
+  // parent pid, which is then another process's.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) error = ESRCH;
+  for (const ChildDescriptor& d : descriptors) {
+    if (error != 0) break;
+    int fd = d.source;
+    if (fd < 0 && (fd = open(d.path.c_str(), d.flags | O_CLOEXEC, 0600)) < 0) error = errno;
+    // dup2 clears close-on-exec; on the descriptor itself it must be cleared.
+    if (fd == d.target ? fcntl(fd, F_SETFD, 0) != 0 : dup2(fd, d.target) < 0) error = errno;
+  }
+  if (error == 0) {
+    execve(program, args, env);
+    error = errno;
+  }
+  while (write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
 }  // namespace
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::vector<ChildDescriptor>& descriptors) {
+  const std::string program = ProgramPath(argv.at(0));
+  auto args = Pointers(argv);
+  auto env = Pointers(environment);
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t test = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) ExecChild(test, program.c_str(), args.data(), env.data(), descriptors, report[1]);
+  close(report[1]);
+  int error = pid < 0 ? errno : 0;
+  // The report end closes on a successful exec: nothing to read.
+  if (pid > 0 && read(report[0], &error, sizeof error) != sizeof error) error = 0;
+  close(report[0]);
+  if (error != 0) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+  }
+  return pid;
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& environment,
                            const std::string& stderr_path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                   stderr_path.empty() ? "/dev/null" : stderr_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  auto args = Pointers(argv);
-  auto env = Pointers(environment);
-  const int error = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
+  pid_ = Spawn(argv, environment,
+               {{.target = STDIN_FILENO, .path = "/dev/null", .flags = O_RDONLY},
+                {.target = STDOUT_FILENO, .path = "/dev/null", .flags = O_WRONLY},
+                {.target = STDERR_FILENO,
+                 .path = stderr_path.empty() ? "/dev/null" : stderr_path,
+                 .flags = O_WRONLY | O_CREAT | O_TRUNC}});
   pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -93,26 +154,24 @@ std::string ToolOutput(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  auto args = Pointers(argv);
-  auto env = Pointers(environment);
   pid_t pid = -1;
-  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
+  try {
+    pid = Spawn(argv, environment,
+                {{.target = STDIN_FILENO, .path = "/dev/null", .flags = O_RDONLY},
+                 {.target = STDOUT_FILENO, .source = pipe_fds[1]},
+                 {.target = STDERR_FILENO, .path = "/dev/null", .flags = O_WRONLY}});
+  } catch (...) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    throw;
+  }
   close(pipe_fds[1]);
   std::string output;
-  if (error == 0) {
-    char chunk[65536];
-    ssize_t got = 0;
-    while ((got = read(pipe_fds[0], chunk, sizeof chunk)) > 0)
-      output.append(chunk, static_cast<std::size_t>(got));
-  }
+  char chunk[65536];
+  ssize_t got = 0;
+  while ((got = read(pipe_fds[0], chunk, sizeof chunk)) > 0)
+    output.append(chunk, static_cast<std::size_t>(got));
   close(pipe_fds[0]);
-  if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();

@@ -1,5 +1,7 @@
 // Programs the tests run: the saver under test and the tools they drive, each
-// killed by its pid when the test lets go of it, also when the test fails.
+// killed by its pid when the test lets go of it, also when the test fails,
+// and by the kernel when the test process itself ends without letting go
+// (killed by ctest at its time limit, or crashed).
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +18,22 @@ using std::chrono::milliseconds;
 
 // The environment with these variables set (an empty value: removed).
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes);
+
+// A descriptor of a child started by Spawn: `source`, one of the test's own,
+// or else the file at `path` opened with `flags`.
+struct ChildDescriptor {
+  int target;
+  int source = -1;
+  std::string path = {};
+  int flags = 0;
+};
+
+// Starts `argv` (looked up on the test's PATH) with `environment` and these
+// descriptors set up, sent SIGKILL when the thread that started it ends: a
+// test starts its programs from its own thread. Its pid; throws when it
+// cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::vector<ChildDescriptor>& descriptors);
 
 class ChildProcess {
  public:

@@ -59,7 +59,9 @@ Sway::Sway(SwayOptions options) {
     if (chown(dir_.path().c_str(), kNobody, kNobody) != 0 ||
         chown(config.c_str(), kNobody, kNobody) != 0)
       throw std::runtime_error("cannot give the runtime directory to nobody");
-    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    // A change of user clears the parent-death signal: setpriv sets it again.
+    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                               "--pdeathsig=KILL"});
   }
   const std::vector<std::string> environment{
       "PATH=/usr/local/bin:/usr/bin:/bin",

@@ -70,10 +70,12 @@ class Xscreensaver : public SaverTest {
   std::string runtime_dir() const { return home_.path() + "/run"; }
   std::string log() const { return ReadFile(runtime_.path() + "/daemon.log"); }
 
-  // `argv` as nobody, with the daemon's environment.
+  // `argv` as nobody, with the daemon's environment. A change of user clears
+  // the parent-death signal: setpriv sets it again.
   std::vector<std::string> AsNobody(std::vector<std::string> argv) const {
-    argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
-                               "--regid=" + std::to_string(gid_), "--clear-groups"});
+    argv.insert(argv.begin(),
+                {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+                 "--clear-groups", "--pdeathsig=KILL"});
     return argv;
   }
   std::vector<std::string> DaemonEnvironment() const {

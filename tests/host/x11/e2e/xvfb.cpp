@@ -3,15 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace x11_test {
 namespace {
@@ -26,25 +23,21 @@ int MillisecondsLeft(Clock::time_point deadline) {
 Xvfb::Xvfb(int width, int height, int screens) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The display number comes back on fd 3; dup2 clears close-on-exec.
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
   for (int i = 0; i < screens; ++i) args.insert(args.end(), {"-screen", std::to_string(i), screen});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (error != 0) {
+  try {
+    // The display number comes back on fd 3.
+    pid_ = test_support::Spawn(args, EnvironmentWith({}),
+                               {{.target = 3, .source = pipe_fds[1]},
+                                {.target = STDOUT_FILENO, .path = "/dev/null", .flags = O_WRONLY},
+                                {.target = STDERR_FILENO, .path = "/dev/null", .flags = O_WRONLY}});
+  } catch (...) {
     close(pipe_fds[0]);
-    throw std::runtime_error("cannot start Xvfb");
+    close(pipe_fds[1]);
+    throw;
   }
+  close(pipe_fds[1]);
   // Xvfb writes the number once it accepts connections.
   std::string number;
   const auto deadline = Clock::now() + milliseconds(20'000);
