@@ -167,9 +167,10 @@ class Session:
         # Never `key --window`: Wine would believe the key is still held.
         subprocess.run(["xdotool", *command], env=self.env, check=True, timeout=WAIT)
 
-    def resize_screen(self, width, height):
+    def resize_screen(self, width, height, add_only=False):
         """Xvfb's one output to a mode of this size (up to the size it started
-        with), as a resolution change made outside Wine."""
+        with), as a resolution change made outside Wine; or the mode only
+        added to the output's list."""
         mode = f"{width}x{height}"
         xrandr = ["xrandr", "--display", self.display]
         listed = subprocess.run(xrandr, check=True, capture_output=True, text=True).stdout
@@ -177,7 +178,8 @@ class Session:
             subprocess.run(xrandr + ["--newmode", mode, "0", str(width), "0", "0", "0",
                                      str(height), "0", "0", "0"], check=True)
             subprocess.run(xrandr + ["--addmode", "screen", mode], check=True)
-        subprocess.run(xrandr + ["--output", "screen", "--mode", mode], check=True)
+        if not add_only:
+            subprocess.run(xrandr + ["--output", "screen", "--mode", mode], check=True)
 
 
 def ends_with_status_0(process, what):
@@ -468,6 +470,40 @@ def case_screen_resize(session, frames):
     follow.until(turns(follow.path)[1] + 3)
     session.xdotool("key", "space")
     ends_with_status_0(saver, "after a key")
+
+
+def case_display_change(session, frames):
+    """A resolution change made in Windows resizes the window while its
+    WM_DISPLAYCHANGE is handled, not at the next tick: several changes, so
+    that a tick falling inside one cannot hide a window left behind."""
+    sizes = ((1024, 768), (800, 600))
+    for size in sizes:
+        session.resize_screen(*size, add_only=True)
+    session.xdotool("mousemove", "0", "0")  # where no smaller screen moves it
+    saver = session.start("/S")
+    wait_for_saver_window(session)
+    Follow(session, frames, flight_path(96, SCREEN)).next()
+    for change in range(6):
+        width, height = sizes[change % 2]
+        status = subprocess.run([session.wine_env, "wine", session.send_message, "display_change",
+                                 str(width), str(height)], env=session.env, timeout=WAIT).returncode
+        check(status != 6, f"the window not {width} x {height} when the change to it returned")
+        check(status == 0, f"send_message display_change {width} {height}: status {status}")
+    check(saver.poll() is None, "the saver ended while nothing happened")
+    session.xdotool("key", "space")
+    ends_with_status_0(saver, "after a key")
+
+
+def case_key_held(session, frames):
+    """A key ends the saver when it goes down, not when it is let go."""
+    saver = session.start("/S")
+    wait_for_saver_window(session)
+    Follow(session, frames, flight_path(96, SCREEN)).next()
+    session.xdotool("keydown", "shift")
+    try:
+        ends_with_status_0(saver, "with a key held down")
+    finally:
+        session.xdotool("keyup", "shift")
 
 
 def one_butterfly_on_the_primary(heads, primary):
