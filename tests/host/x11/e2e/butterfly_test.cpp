@@ -47,8 +47,8 @@ std::vector<std::pair<int, int>> ModelPath(double dpi, int ticks) {
     if (tick > 0) {
       left += step_x;
       top += step_y;
-      if (left < 0 || width_limit < left) step_x = -step_x;
-      if (top < 0 || height_limit < top) step_y = -step_y;
+      if ((left < 0 && step_x < 0) || (width_limit < left && step_x > 0)) step_x = -step_x;
+      if ((top < 0 && step_y < 0) || (height_limit < top && step_y > 0)) step_y = -step_y;
     }
     path.emplace_back(static_cast<int>(std::lround(left / twips_per_pixel)),
                       static_cast<int>(std::lround(top / twips_per_pixel)));
