@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/twips.h"
 
 namespace host {
 
@@ -20,7 +21,8 @@ void Form::Show() {
 void Image::Picture(host::Picture picture) {
   picture_ = picture;
   if (const PictureImage* image = picture.Image()) {
-    const float twips_per_pixel = form_ ? form_->host_->platform().TwipsPerPixel() : 15.0F;
+    const float twips_per_pixel =
+        form_ ? form_->host_->platform().TwipsPerPixel() : TwipsPerPixelAt(kDefaultDpi);
     width_ = static_cast<float>(image->width) * twips_per_pixel;
     height_ = static_cast<float>(image->height) * twips_per_pixel;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/picture_record.h"
+#include "host/twips.h"
 
 namespace host {
 namespace {
@@ -95,8 +96,10 @@ void Host::Deliver(const Event& event) {
       timer.running_ = false;
       break;
     }
-    case Event::Kind::Click:
-      form_->Form_Click();
+    case Event::Kind::ButtonDown:
+    case Event::Kind::ButtonUp:
+    case Event::Kind::Wheel:
+      DeliverInput(event);
       break;
     case Event::Kind::KeyDown: {
       std::int16_t key_code = event.key_code;
@@ -119,9 +122,39 @@ void Host::Deliver(const Event& event) {
   }
 }
 
+void Host::DeliverInput(const Event& event) {
+  // A click is a press and a release of the same button on the window: a
+  // button held when the saver started ends nothing when it is let go, nor
+  // does letting go of it while another is down. A turn of the wheel, which
+  // users expect to wake a screen, is a click of its own.
+  const bool numbered = event.button >= 1 && event.button <= 32;
+  const std::uint32_t bit = numbered ? 1U << (event.button - 1) : 0;
+  switch (event.kind) {
+    case Event::Kind::ButtonDown:
+      buttons_down_ |= bit;
+      return;
+    case Event::Kind::ButtonUp:
+      if ((buttons_down_ & bit) == 0) return;
+      buttons_down_ &= ~bit;
+      break;
+    default:
+      break;
+  }
+  form_->Form_Click();
+}
+
 void Host::ImageChanged(const Image& image) {
   if (destroyed_ || !image.visible_) return;
-  platform_.SpriteChanged({image.picture_.Image(), image.left_, image.top_, image.visible_});
+  // Twips become the backend's pixels here only, for every backend.
+  const float twips_per_pixel = platform_.TwipsPerPixel();
+  platform_.SpriteChanged({image.picture_.Image(), TwipsToPixels(image.left_, twips_per_pixel),
+                           TwipsToPixels(image.top_, twips_per_pixel), image.visible_});
+}
+
+std::int32_t Host::ShowCursor(bool show) {
+  cursor_counter_ += show ? 1 : -1;
+  platform_.ShowCursor(show, cursor_counter_);
+  return cursor_counter_;
 }
 
 void Host::UnloadForm() {

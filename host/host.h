@@ -3,16 +3,15 @@
 // window's lifecycle (Show, Unload, End, the end of the program).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "host/exit_status.h"
 #include "host/form_host.h"
 #include "host/platform.h"
 
 namespace host {
-
-inline constexpr int kExitNormal = 0;  // every normal way out, refusals included
-inline constexpr int kExitError = 1;   // the run-time error, or the host could not run
 
 class Host final : public EventSink {
  public:
@@ -34,6 +33,8 @@ class Host final : public EventSink {
   bool window_destroyed() const { return destroyed_; }
   // Ends the program when no window is left and no event operation runs.
   void EndIfNoWindow();
+  // The pointer display counter: `show` raises it, else it is lowered.
+  std::int32_t ShowCursor(bool show);
 
   // The host the statements of form_host.h act on.
   static Host* Current();
@@ -45,6 +46,7 @@ class Host final : public EventSink {
   void Build(const SceneDescription& scene);
   void ImageChanged(const Image& image);
   void UnloadForm();
+  void DeliverInput(const Event& event);
 
   Platform& platform_;
   std::unique_ptr<Form> form_;
@@ -52,6 +54,10 @@ class Host final : public EventSink {
   std::vector<Timer*> timers_;
   int depth_ = 0;  // event operations on the stack
   bool destroyed_ = false;
+  std::int32_t cursor_counter_ = 0;
+  // The buttons pressed on the window and not yet released, by the
+  // backend's number (1 to 32); a release of any other is no click.
+  std::uint32_t buttons_down_ = 0;
 };
 
 // A program on `platform`: builds `form`, raises Load, runs the event loop.

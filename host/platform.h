@@ -1,6 +1,6 @@
 // What a backend gives the form host: one window, two timers, input, pictures
 // and the process's way out. One implementation per platform (host/x11,
-// host/win32, host/sim); the core never sees this interface.
+// host/wayland, host/win32, host/sim); the core never sees this interface.
 #pragma once
 
 #include <cstdint>
@@ -23,23 +23,27 @@ struct PixelSize {
 };
 
 // An input or window event, as the backend reports it. Positions are pixels
-// of the window's inner area; the host turns them into twips.
+// of the window's inner area; the host turns them into twips. The host makes
+// a click of a button's press and release, and of a turn of the wheel.
 struct Event {
-  enum class Kind { Timer, Click, KeyDown, MouseMove, Close };
+  enum class Kind { Timer, ButtonDown, ButtonUp, Wheel, KeyDown, MouseMove, Close };
   Kind kind;
   int timer = 0;  // index of the timer, for Kind::Timer
   std::int16_t key_code = 0;
   std::int16_t shift = 0;
+  // The buttons held, for Kind::MouseMove (1 left, 2 right, 4 middle); the
+  // backend's own number of the button, for ButtonDown and ButtonUp.
   std::int16_t button = 0;
   float x = 0, y = 0;  // pixels, for Kind::MouseMove
 };
 
-// The sprite as the backend must show it: its picture, if any, at a place in
-// twips. Backends convert to pixels only when drawing.
+// The sprite as the backend must show it: its picture, if any, with its
+// top-left corner at a place in the backend's pixels.
 struct SpriteState {
   const PictureImage* picture = nullptr;
-  float left = 0, top = 0;  // twips
+  int x = 0, y = 0;  // pixels
   bool visible = true;
+  bool operator==(const SpriteState&) const = default;
 };
 
 class EventSink {
@@ -72,7 +76,9 @@ class Platform {
   // The sprite changed (picture or place); the backend redraws what changed
   // before it next waits.
   virtual void SpriteChanged(const SpriteState& sprite) = 0;
-  virtual std::int32_t ShowCursor(bool show) = 0;
+  // The pointer display counter has moved to `counter` (`show`: up); the
+  // pointer shows while it is 0 or more.
+  virtual void ShowCursor(bool show, std::int32_t counter) = 0;
 
   // Delivers every event already waiting, one at a time, then returns.
   virtual void PumpWaiting(EventSink& sink) = 0;

@@ -35,7 +35,11 @@ void End() {
   std::abort();  // a backend whose Exit returned must not let the program run on
 }
 
-std::int32_t ShowCursor(std::int32_t bShow) { return CurrentPlatform().ShowCursor(bShow != 0); }
+std::int32_t ShowCursor(std::int32_t bShow) {
+  Host* host = Host::Current();
+  if (host == nullptr) RunTimeError("no form host is running");
+  return host->ShowCursor(bShow != 0);
+}
 
 void RunTimeError(std::string_view what) {
   const DiagnosticLine line = DiagnosticLine::RunTimeError({what});

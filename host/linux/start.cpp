@@ -1,23 +1,39 @@
 // The Linux saver's entry into the form host: one program, two hosts, chosen
 // when it starts.
 #include <cstdlib>
+#include <utility>
 
 #include "host/diagnostics.h"
+#include "host/exit_status.h"
 #include "host/host.h"
+#include "host/linux/host_choice.h"
 #include "host/posix/command_line.h"
-#include "host/posix/host_choice.h"
+#include "host/posix/program_exit.h"
 #include "host/posix/signal_watch.h"
 #include "host/posix/standard_streams.h"
-#include "host/wayland/start.h"
+#include "host/wayland/wayland_platform.h"
 #include "host/x11/display_connection.h"
 #include "host/x11/hack_window.h"
-#include "host/x11/start.h"
+#include "host/x11/x11_platform.h"
 
 namespace host {
 namespace {
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
+}
+
+// Runs `form` on a `PlatformType` made of `arguments`; the exit status. The
+// host, the window object and the platform are gone when it returns, and
+// with them everything they had made on the server, and the connection.
+template <typename PlatformType, typename... Arguments>
+int RunSaver(std::unique_ptr<Form> form, const SceneDescription& scene, Arguments&&... arguments) {
+  try {
+    PlatformType platform(std::forward<Arguments>(arguments)...);
+    RunOnPlatform(platform, std::move(form), scene);
+  } catch (const posix::ProgramExit& exit) {
+    return exit.status;
+  }
 }
 }  // namespace
 
@@ -28,14 +44,13 @@ bool Named(const char* variable) {
   // From here on the ending signals end the process at every stage: at once
   // while it starts, through the unload once its event loop runs.
   posix::SignalWatch signals;
-  const std::string command = posix::JoinArguments(argc, argv);
+  std::string command = posix::JoinArguments(argc, argv);
   // A window given to draw in (xscreensaver's, or its settings' preview) is
   // an X window, also in a Wayland session, where they run under Xwayland.
-  const bool x_window_given =
-      x11::FindHackWindowRequest(command, std::getenv("XSCREENSAVER_WINDOW")).has_value();
+  auto hack_request = x11::FindHackWindowRequest(command, std::getenv("XSCREENSAVER_WINDOW"));
   const char* forced = std::getenv("FLITTERPANE_HOST");
-  const auto choice = posix::ChooseHost(
-      forced, !x_window_given && (Named("WAYLAND_DISPLAY") || Named("WAYLAND_SOCKET")));
+  const auto choice =
+      ChooseHost(forced, !hack_request && (Named("WAYLAND_DISPLAY") || Named("WAYLAND_SOCKET")));
   if (!choice) {
     Warn({"FLITTERPANE_HOST must be x11 or wayland, not \"", forced, "\""});
     std::exit(kExitError);
@@ -43,8 +58,8 @@ bool Named(const char* variable) {
   std::string why_no_compositor;
   if (choice->wayland) {
     if (auto display = wayland::Connection::Connect())
-      std::exit(wayland::RunSaver(std::move(signals), std::move(display), command, std::move(form),
-                                  scene));
+      std::exit(RunSaver<wayland::WaylandPlatform>(std::move(form), scene, std::move(signals),
+                                                   std::move(display), std::move(command)));
     // libwayland's own default when WAYLAND_DISPLAY is not set.
     const char* name = Named("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
     why_no_compositor = std::string("cannot connect to the Wayland compositor \"") + name + "\"";
@@ -52,10 +67,11 @@ bool Named(const char* variable) {
   std::string why_no_x_display;
   if (choice->x11) {
     if (auto display = x11::OpenDisplay(why_no_x_display))
-      std::exit(
-          x11::RunSaver(std::move(signals), std::move(display), command, std::move(form), scene));
+      std::exit(RunSaver<x11::X11Platform>(std::move(form), scene, std::move(signals),
+                                           std::move(display), std::move(command),
+                                           std::move(hack_request)));
   }
-  Warn({posix::NoHostLine(*choice, why_no_compositor, why_no_x_display)});
+  Warn({NoHostLine(*choice, why_no_compositor, why_no_x_display)});
   std::exit(kExitError);
 }
 

@@ -4,7 +4,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "host/host.h"
+#include "host/exit_status.h"
 #include "host/posix/system_error.h"
 
 namespace host::posix {

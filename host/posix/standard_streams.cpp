@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
+#include "host/exit_status.h"
 
 namespace host::posix {
 

@@ -17,7 +17,24 @@ void SimPlatform::KeyDown(std::int64_t at_ms, std::int16_t key_code, std::int16_
   Inject(at_ms, event);
 }
 
-void SimPlatform::Click(std::int64_t at_ms) { Inject(at_ms, {host::Event::Kind::Click}); }
+void SimPlatform::Click(std::int64_t at_ms) {
+  ButtonDown(at_ms, 1);
+  ButtonUp(at_ms, 1);
+}
+
+void SimPlatform::ButtonDown(std::int64_t at_ms, std::int16_t button) {
+  host::Event event{host::Event::Kind::ButtonDown};
+  event.button = button;
+  Inject(at_ms, event);
+}
+
+void SimPlatform::ButtonUp(std::int64_t at_ms, std::int16_t button) {
+  host::Event event{host::Event::Kind::ButtonUp};
+  event.button = button;
+  Inject(at_ms, event);
+}
+
+void SimPlatform::Wheel(std::int64_t at_ms) { Inject(at_ms, {host::Event::Kind::Wheel}); }
 
 void SimPlatform::MouseMove(std::int64_t at_ms, float x_px, float y_px, std::int16_t button,
                             std::int16_t shift) {
@@ -87,8 +104,14 @@ void SimPlatform::DeliverLogged(host::EventSink& sink, const Pending& pending) {
       if (recording_) Log(timer.name + " tick");
       break;
     }
-    case host::Event::Kind::Click:
-      Log("Click");
+    case host::Event::Kind::ButtonDown:
+      Log("ButtonDown " + std::to_string(event.button));
+      break;
+    case host::Event::Kind::ButtonUp:
+      Log("ButtonUp " + std::to_string(event.button));
+      break;
+    case host::Event::Kind::Wheel:
+      Log("Wheel");
       break;
     case host::Event::Kind::KeyDown:
       Log("KeyDown " + std::to_string(event.key_code));
@@ -148,10 +171,9 @@ void SimPlatform::DestroyWindow() {
   Log("DestroyWindow");
 }
 
-std::int32_t SimPlatform::ShowCursor(bool show) {
-  cursor_counter_ += show ? 1 : -1;
-  Log(std::string("ShowCursor(") + (show ? "-1" : "0") + ") = " + std::to_string(cursor_counter_));
-  return cursor_counter_;
+void SimPlatform::ShowCursor(bool show, std::int32_t counter) {
+  cursor_counter_ = counter;
+  Log(std::string("ShowCursor(") + (show ? "-1" : "0") + ") = " + std::to_string(counter));
 }
 
 void SimPlatform::PumpWaiting(host::EventSink& sink) {

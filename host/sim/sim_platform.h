@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/platform.h"
+#include "host/twips.h"
 
 namespace host::sim {
 
@@ -55,7 +56,11 @@ class SimPlatform final : public host::Platform {
 
   // Input at a virtual time (positions in pixels).
   void KeyDown(std::int64_t at_ms, std::int16_t key_code, std::int16_t shift = 0);
+  // A press and a release of the left button.
   void Click(std::int64_t at_ms);
+  void ButtonDown(std::int64_t at_ms, std::int16_t button);
+  void ButtonUp(std::int64_t at_ms, std::int16_t button);
+  void Wheel(std::int64_t at_ms);
   void MouseMove(std::int64_t at_ms, float x_px, float y_px, std::int16_t button = 0,
                  std::int16_t shift = 0);
   // The window closed from outside (the session ends, the user is logged off).
@@ -96,7 +101,7 @@ class SimPlatform final : public host::Platform {
   void ShowWindow() override;
   void DestroyWindow() override;
   void SpriteChanged(const host::SpriteState& sprite) override { sprite_ = sprite; }
-  std::int32_t ShowCursor(bool show) override;
+  void ShowCursor(bool show, std::int32_t counter) override;
   void PumpWaiting(host::EventSink& sink) override;
   void WaitAndDeliver(host::EventSink& sink) override;
   void ReportError(std::string_view line) override;
@@ -125,7 +130,7 @@ class SimPlatform final : public host::Platform {
   bool prev_instance_ = false;
   std::string command_;
   host::PixelSize inner_{1920, 1080};
-  float twips_per_pixel_ = 15;
+  float twips_per_pixel_ = host::TwipsPerPixelAt(host::kDefaultDpi);
   std::map<std::string, int, std::less<>> offsets_;
   int show_takes_ms_ = 0;
 

@@ -12,10 +12,6 @@ std::uint32_t Channel(std::uint32_t rgb, int shift) {
 constexpr int kSide = 4;  // pixels of the stretched buffer
 }  // namespace
 
-std::uint32_t RgbFromBackColor(std::uint32_t back_color) {
-  return ((back_color & 0xFF) << 16) | (back_color & 0xFF00) | ((back_color >> 16) & 0xFF);
-}
-
 Backdrop::Backdrop(const Globals& globals, wl_surface* surface, std::uint32_t rgb)
     : globals_(globals), surface_(surface), rgb_(rgb) {
   if (!globals.viewporter()) return;

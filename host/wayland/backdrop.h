@@ -5,18 +5,11 @@
 
 #include <cstdint>
 
+#include "host/wayland/geometry.h"
 #include "host/wayland/globals.h"
 #include "host/wayland/shm_buffer.h"
 
 namespace host::wayland {
-
-struct LogicalSize {
-  int width = 0, height = 0;
-  bool operator==(const LogicalSize&) const = default;
-};
-
-// 0xRRGGBB from a form's BackColor (&H00BBGGRR&).
-std::uint32_t RgbFromBackColor(std::uint32_t back_color);
 
 class Backdrop {
  public:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
+#include "host/exit_status.h"
 #include "host/posix/program_exit.h"
 
 namespace host::wayland {

@@ -19,7 +19,6 @@ std::int16_t ButtonBit(std::uint32_t button) {
   }
 }
 
-void OnAxis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
 void OnFrame(void*, wl_pointer*) {}
 void OnAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
@@ -57,7 +56,6 @@ void Pointer::OnLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
   self->inside_ = false;
   // Buttons held across the leave are not seen released here.
   self->buttons_ = 0;
-  self->pressed_ = false;
 }
 
 void Pointer::OnMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -74,15 +72,20 @@ void Pointer::OnMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_
 void Pointer::OnButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
                        std::uint32_t state) {
   auto* self = static_cast<Pointer*>(data);
-  if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
-    self->buttons_ = static_cast<std::int16_t>(self->buttons_ | ButtonBit(button));
-    self->pressed_ = true;
-    return;
-  }
-  self->buttons_ = static_cast<std::int16_t>(self->buttons_ & ~ButtonBit(button));
-  // A click is a press and a release on the saver; a release alone (the
-  // button was down when it started) is none.
-  if (std::exchange(self->pressed_, false)) self->events_.push_back({Event::Kind::Click});
+  const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  self->buttons_ = static_cast<std::int16_t>(pressed ? self->buttons_ | ButtonBit(button)
+                                                     : self->buttons_ & ~ButtonBit(button));
+  Event event{pressed ? Event::Kind::ButtonDown : Event::Kind::ButtonUp};
+  // The host tells buttons apart by a number of 1 to 32: evdev's codes
+  // from BTN_MOUSE on; any other is no button of a mouse (0).
+  if (button >= BTN_MOUSE && button < BTN_MOUSE + 32)
+    event.button = static_cast<std::int16_t>(button - BTN_MOUSE + 1);
+  self->events_.push_back(event);
+}
+
+void Pointer::OnAxis(void* data, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {
+  // A turn of either wheel, or a scroll on a touchpad.
+  static_cast<Pointer*>(data)->events_.push_back({Event::Kind::Wheel});
 }
 
 }  // namespace host::wayland

@@ -31,6 +31,8 @@ class Pointer {
   static void OnLeave(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface);
   static void OnMotion(void* data, wl_pointer* pointer, std::uint32_t time, wl_fixed_t x,
                        wl_fixed_t y);
+  static void OnAxis(void* data, wl_pointer* pointer, std::uint32_t time, std::uint32_t axis,
+                     wl_fixed_t value);
   static void OnButton(void* data, wl_pointer* pointer, std::uint32_t serial, std::uint32_t time,
                        std::uint32_t button, std::uint32_t state);
 
@@ -42,7 +44,6 @@ class Pointer {
   bool inside_ = false;
   bool hidden_ = false;
   std::int16_t buttons_ = 0;  // 1 left, 2 right, 4 middle
-  bool pressed_ = false;      // a button went down on a surface of the saver
 };
 
 }  // namespace host::wayland

@@ -9,12 +9,6 @@ namespace host::wayland {
 namespace {
 using posix::kNaiveRepaint;
 
-// Twips become buffer pixels only here, rounded to the nearest; the place in
-// twips is kept exactly, so the rounding never adds up from tick to tick.
-int ToPixels(float twips, double scale) {
-  return static_cast<int>(std::lround(twips * scale / 15));
-}
-
 int FloorDiv(int value, int divisor) {
   return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
@@ -36,7 +30,7 @@ SpritePainter::SpritePainter(const Globals& globals, wl_surface* window, std::ui
 
 bool SpritePainter::Paint(DisplayScale scale, PixelSize inner) {
   if (globals_ == nullptr) return false;
-  if (kNaiveRepaint) return PaintWhole(scale, inner);
+  if (kNaiveRepaint) return PaintWhole(inner);
   auto* picture = wanted_.visible ? static_cast<const SpritePicture*>(wanted_.picture) : nullptr;
   if (picture == nullptr) {
     if (drawn_.picture == nullptr) return false;
@@ -45,8 +39,8 @@ bool SpritePainter::Paint(DisplayScale scale, PixelSize inner) {
     wl_surface_commit(surface_.get());
     return true;
   }
-  const int x = ToPixels(wanted_.left, scale.value());
-  const int y = ToPixels(wanted_.top, scale.value());
+  const int x = wanted_.x;
+  const int y = wanted_.y;
   Placed want{picture};
   ShmBuffer* buffer = nullptr;
   // const_cast: the buffers are the picture's cache; the core's picture
@@ -85,12 +79,10 @@ bool SpritePainter::Paint(DisplayScale scale, PixelSize inner) {
   return true;
 }
 
-bool SpritePainter::PaintWhole(DisplayScale scale, PixelSize inner) {
+bool SpritePainter::PaintWhole(PixelSize inner) {
   // Once a change, as the sprite's own surface is: a repaint at every
   // wakeup would repaint again for the compositor's release of the last one.
-  const bool same = whole_painted_ && wanted_.picture == painted_.picture &&
-                    wanted_.left == painted_.left && wanted_.top == painted_.top &&
-                    wanted_.visible == painted_.visible && inner.width == painted_size_.width &&
+  const bool same = whole_painted_ && wanted_ == painted_ && inner.width == painted_size_.width &&
                     inner.height == painted_size_.height;
   if (same || inner.width <= 0 || inner.height <= 0) return false;
   whole_painted_ = true;
@@ -109,8 +101,8 @@ bool SpritePainter::PaintWhole(DisplayScale scale, PixelSize inner) {
   std::ranges::fill(pixels, rgb_);
   if (const auto* picture = static_cast<const SpritePicture*>(wanted_.picture);
       picture != nullptr && wanted_.visible) {
-    const int left = ToPixels(wanted_.left, scale.value());
-    const int top = ToPixels(wanted_.top, scale.value());
+    const int left = wanted_.x;
+    const int top = wanted_.y;
     for (int y = std::max(0, top); y < std::min(inner.height, top + picture->height); ++y) {
       for (int x = std::max(0, left); x < std::min(inner.width, left + picture->width); ++x) {
         const std::uint32_t argb =

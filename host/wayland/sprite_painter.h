@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "host/platform.h"
+#include "host/wayland/geometry.h"
 #include "host/wayland/globals.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/sprite_picture.h"
 
 namespace host::wayland {
-
-// The scale of the output the window is on: an integer (wl_output), or the
-// compositor's preferred fractional scale when it offers one.
-struct DisplayScale {
-  int integer = 1;
-  double fractional = 0;  // 0: none
-  double value() const { return fractional > 0 ? fractional : integer; }
-  bool operator==(const DisplayScale&) const = default;
-};
 
 class SpritePainter {
  public:
@@ -44,7 +36,7 @@ class SpritePainter {
     int width = 0, height = 0;  // the viewport's destination; 0: none
     bool operator==(const Placed&) const = default;
   };
-  bool PaintWhole(DisplayScale scale, PixelSize inner);
+  bool PaintWhole(PixelSize inner);
 
   const Globals* globals_ = nullptr;
   wl_surface* window_ = nullptr;

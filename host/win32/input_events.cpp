@@ -25,20 +25,28 @@ Event KeyDownEvent(WPARAM virtual_key) {
   return event;
 }
 
-unsigned ButtonBit(UINT message, WPARAM wparam) {
+Event ButtonEvent(UINT message, WPARAM wparam) {
+  const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                    message == WM_MBUTTONDOWN || message == WM_XBUTTONDOWN;
+  Event event{down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp};
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      return 1U;
+      event.button = 1;
+      break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      return 2U;
+      event.button = 2;
+      break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-      return 4U;
+      event.button = 3;
+      break;
     default:  // WM_XBUTTONDOWN, WM_XBUTTONUP
-      return GET_XBUTTON_WPARAM(wparam) == XBUTTON1 ? 8U : 16U;
+      event.button = GET_XBUTTON_WPARAM(wparam) == XBUTTON1 ? 4 : 5;
+      break;
   }
+  return event;
 }
 
 Event MouseMoveEvent(WPARAM keys, POINT position) {

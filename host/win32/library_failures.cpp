@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
+#include "host/exit_status.h"
 #include "host/win32/error_line.h"
 
 namespace {

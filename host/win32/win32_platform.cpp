@@ -6,7 +6,8 @@
 #include <windowsx.h>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
+#include "host/exit_status.h"
+#include "host/twips.h"
 #include "host/win32/command_line.h"
 #include "host/win32/dpi.h"
 #include "host/win32/error_line.h"
@@ -39,9 +40,7 @@ bool Win32Platform::PrevInstance() {
 
 std::string Win32Platform::Command() { return ToUtf8(ArgumentsOf(GetCommandLineW())); }
 
-float Win32Platform::TwipsPerPixel() {
-  return 1440.0F / static_cast<float>(WindowDpi(window_.get()));
-}
+float Win32Platform::TwipsPerPixel() { return TwipsPerPixelAt(WindowDpi(window_.get())); }
 
 std::unique_ptr<PictureImage> Win32Platform::DecodePicture(std::span<const std::uint8_t> file) {
   if (!decoder_) decoder_.emplace();
@@ -154,10 +153,7 @@ void Win32Platform::DestroyWindow() {
 
 RECT Win32Platform::SpriteRect(const SpriteState& sprite) {
   if (sprite.picture == nullptr || !sprite.visible) return {};
-  const float twips_per_pixel = TwipsPerPixel();
-  const LONG left = std::lround(sprite.left / twips_per_pixel);
-  const LONG top = std::lround(sprite.top / twips_per_pixel);
-  return {left, top, left + sprite.picture->width, top + sprite.picture->height};
+  return {sprite.x, sprite.y, sprite.x + sprite.picture->width, sprite.y + sprite.picture->height};
 }
 
 void Win32Platform::SpriteChanged(const SpriteState& sprite) {
@@ -184,7 +180,10 @@ void Win32Platform::Paint(HWND window) {
             {sprite_rect_.left, sprite_rect_.top});
 }
 
-std::int32_t Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+void Win32Platform::ShowCursor(bool show, std::int32_t) {
+  // The window system's own counter moves in step with the host's.
+  ::ShowCursor(show ? TRUE : FALSE);
+}
 
 void Win32Platform::Deliver(const Event& event) {
   if (sink_ != nullptr) sink_->Deliver(event);
@@ -259,18 +258,13 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-      buttons_down_ |= ButtonBit(message, wparam);
+      Deliver(ButtonEvent(message, wparam));
       return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
-      // A click is a press and a release on the window: a button already
-      // held when the window appeared ends nothing when it is let go.
-      if (const unsigned button = ButtonBit(message, wparam); buttons_down_ & button) {
-        buttons_down_ &= ~button;
-        Deliver({Event::Kind::Click});
-      }
+      Deliver(ButtonEvent(message, wparam));
       return message == WM_XBUTTONUP ? TRUE : 0;
     case WM_MOUSEMOVE: {
       // Windows also sends one when the window appears under the resting

@@ -28,7 +28,7 @@ class Win32Platform final : public Platform {
   void ShowWindow() override;
   void DestroyWindow() override;
   void SpriteChanged(const SpriteState& sprite) override;
-  std::int32_t ShowCursor(bool show) override;
+  void ShowCursor(bool show, std::int32_t counter) override;
   void PumpWaiting(EventSink& sink) override;
   void WaitAndDeliver(EventSink& sink) override;
   void ReportError(std::string_view line) override;
@@ -53,8 +53,7 @@ class Win32Platform final : public Platform {
   UniqueWindow window_;
   std::vector<UniqueWindow> covers_;  // one per monitor in monitors_.others
   UINT timer_count_ = 0;
-  MonitorLayout monitors_;     // as the windows cover it now
-  unsigned buttons_down_ = 0;  // ButtonBit of each button pressed on a window of ours
+  MonitorLayout monitors_;  // as the windows cover it now
   SpriteState sprite_;
   RECT sprite_rect_{};  // pixels, where the sprite is drawn now
   EventSink* sink_ = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
+#include "host/exit_status.h"
 
 namespace host::x11 {
 namespace {

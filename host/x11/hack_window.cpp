@@ -47,14 +47,14 @@ std::optional<HackWindowRequest> FindHackWindowRequest(std::string_view command,
   return request;
 }
 
-std::optional<HackWindow> HackWindow::Adopt(Display* display, Window id) {
+std::unique_ptr<HackWindow> HackWindow::Adopt(Display* display, Window id) {
   // Selected before the window is read: once the read finds it, its
   // DestroyNotify is sure to come, however soon it goes.
   XSelectInput(display, id, ExposureMask | StructureNotifyMask);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, id, &attributes) == 0 || attributes.c_class != InputOutput)
-    return std::nullopt;
-  return HackWindow(display, id, attributes);
+    return nullptr;
+  return std::make_unique<HackWindow>(display, id, attributes);
 }
 
 HackWindow::HackWindow(Display* display, Window id, const XWindowAttributes& attributes)
@@ -69,6 +69,12 @@ void HackWindow::Show(unsigned long background_pixel) {
   XClearWindow(display_, id_);
 }
 
-void HackWindow::Release() { XSelectInput(display_, id_, NoEventMask); }
+void HackWindow::Configure(const XConfigureEvent& event) {
+  if (event.window == id_) size_ = {event.width, event.height};
+}
+
+void HackWindow::Release() {
+  if (!gone_) XSelectInput(display_, id_, NoEventMask);
+}
 
 }  // namespace host::x11

@@ -7,11 +7,13 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/platform.h"
+#include "host/x11/draw_target.h"
 
 namespace host::x11 {
 
@@ -29,31 +31,36 @@ struct HackWindowRequest {
 std::optional<HackWindowRequest> FindHackWindowRequest(std::string_view command,
                                                        const char* environment);
 
-class HackWindow {
+class HackWindow final : public DrawTarget {
  public:
   // Watches the window's size, exposures and end, and reads its visual and
   // size; none when `id` is not a window this saver can draw in.
-  static std::optional<HackWindow> Adopt(Display* display, Window id);
+  static std::unique_ptr<HackWindow> Adopt(Display* display, Window id);
 
-  Window id() const { return id_; }
-  Visual* visual() const { return visual_; }
-  int depth() const { return depth_; }
-  PixelSize size() const { return size_; }
+  Window id() const override { return id_; }
+  Visual* visual() const override { return visual_; }
+  int depth() const override { return depth_; }
+  // A hack's inner area is the window it was given, whatever its size.
+  PixelSize size() const override { return size_; }
+  bool given() const override { return true; }
   // Starts showing the saver in it: the window's background becomes the
   // saver's, so the server fills what is exposed with it, as in the saver's
   // own window.
-  void Show(unsigned long background_pixel);
+  void Show(unsigned long background_pixel) override;
+  void Configure(const XConfigureEvent& event) override;
+  void Vanished() override { gone_ = true; }
   // Stops watching it; the window itself is the daemon's to destroy.
-  void Release();
+  void Release() override;
 
- private:
   HackWindow(Display* display, Window id, const XWindowAttributes& attributes);
 
+ private:
   Display* display_;
   Window id_;
   Visual* visual_;
   int depth_;
   PixelSize size_;
+  bool gone_ = false;
 };
 
 }  // namespace host::x11

@@ -37,24 +37,24 @@ Bool IsMappedOrGone(Display*, XEvent* event, XPointer window) {
 }
 }  // namespace
 
-SaverWindow::SaverWindow(Display* display, const WindowRecord& record,
-                         unsigned long background_pixel, PixelSize size)
-    : display_(display) {
+SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
+    : display_(display),
+      size_{DisplayWidth(display, DefaultScreen(display)),
+            DisplayHeight(display, DefaultScreen(display))} {
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
+  XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
   XSetWindowAttributes attributes{};
   // Override-redirect: no window manager places it or frames it, so it is at
   // 0, 0 with the root's size whether one runs or not.
   attributes.override_redirect = True;
-  attributes.background_pixel = background_pixel;
   attributes.border_pixel = 0;
   attributes.event_mask = kInputMask | ExposureMask | StructureNotifyMask;
   window_ = WindowHandle(
       display,
-      XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size.width),
-                    static_cast<unsigned>(size.height), 0, CopyFromParent, InputOutput,
-                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask,
-                    &attributes));
+      XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size_.width),
+                    static_cast<unsigned>(size_.height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBorderPixel | CWEventMask, &attributes));
 
   std::array<char*, kAtomCount> names{
       const_cast<char*>("WM_PROTOCOLS"),
@@ -91,9 +91,10 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record,
   XSetWMProtocols(display, window, &wm_delete_window_, 1);
 }
 
-void SaverWindow::MapAndGrab() {
+void SaverWindow::Show(unsigned long background_pixel) {
   if (!exists()) return;
   Window window = window_.get();
+  XSetWindowBackground(display_, window, background_pixel);
   XMapRaised(display_, window);
   XEvent event;
   XIfEvent(display_, &event, IsMappedOrGone, reinterpret_cast<XPointer>(&window));
@@ -139,13 +140,15 @@ void SaverWindow::ShowPointer(bool shown) {
   XDefineCursor(display_, window_.get(), shown ? None : blank_cursor_.get());
 }
 
-void SaverWindow::Resize(PixelSize size) {
+void SaverWindow::Configure(const XConfigureEvent& event) {
+  if (event.window != DefaultRootWindow(display_)) return;
+  size_ = {event.width, event.height};
   if (exists())
-    XMoveResizeWindow(display_, window_.get(), 0, 0, static_cast<unsigned>(size.width),
-                      static_cast<unsigned>(size.height));
+    XMoveResizeWindow(display_, window_.get(), 0, 0, static_cast<unsigned>(size_.width),
+                      static_cast<unsigned>(size_.height));
 }
 
-void SaverWindow::Destroy() {
+void SaverWindow::Release() {
   const Window window = window_.get();
   if (window == None) return;
   window_.Reset();

@@ -7,42 +7,49 @@
 
 #include "host/platform.h"
 #include "host/scene_description.h"
+#include "host/x11/draw_target.h"
 #include "host/x11/x_resources.h"
 
 namespace host::x11 {
 
-class SaverWindow {
+class SaverWindow final : public DrawTarget {
  public:
-  // Created unmapped at 0, 0 with `size` (the root window's).
-  SaverWindow(Display* display, const WindowRecord& record, unsigned long background_pixel,
-              PixelSize size);
+  // Created unmapped at 0, 0 with the size of the default screen, in its
+  // default visual. Watches the root window: its ConfigureNotify tells of a
+  // new screen size (RandR), its substructure of other windows mapped or
+  // raised over the saver's.
+  SaverWindow(Display* display, const WindowRecord& record);
 
-  Window id() const { return window_.get(); }
+  Window id() const override { return window_.get(); }
+  Visual* visual() const override { return DefaultVisual(display_, DefaultScreen(display_)); }
+  int depth() const override { return DefaultDepth(display_, DefaultScreen(display_)); }
+  PixelSize size() const override { return size_; }
   bool exists() const { return window_.get() != None; }
+  bool given() const override { return false; }
 
   // Maps the window and, once the server has mapped it, grabs the keyboard
   // and the pointer.
-  void MapAndGrab();
+  void Show(unsigned long background_pixel) override;
   // Asks again for a grab that another client held at the last try; does
   // nothing once both are had. Never waits beyond the server's reply.
-  void TakeMissingGrabs();
+  void TakeMissingGrabs() override;
   // Puts the window back above every other top-level window. A raise of the
   // top window changes nothing and the server tells no one of it.
-  void Raise();
+  void Raise() override;
   // The normal pointer, or an invisible one while the display counter is
   // below 0. The cursor belongs to the window, so the pointer shows again
   // when the window goes, however the process ends.
-  void ShowPointer(bool shown);  // the blank cursor is made the first time
-  void Resize(PixelSize size);
-  bool IsDeleteRequest(const XClientMessageEvent& message) const;
-  // Another client destroyed the window: nothing is freed, no request names
-  // it again.
-  void Vanished() { window_.Forget(); }
+  void ShowPointer(bool shown) override;  // the blank cursor is made the first time
+  void Configure(const XConfigureEvent& event) override;
+  bool IsDeleteRequest(const XClientMessageEvent& message) const override;
+  // Nothing is freed.
+  void Vanished() override { window_.Forget(); }
   // Destroys the window and sees the server do it, waiting a moment at most.
-  void Destroy();
+  void Release() override;
 
  private:
   Display* display_;
+  PixelSize size_;
   WindowHandle window_;
   CursorHandle blank_cursor_;
   Atom wm_protocols_ = None;

@@ -1,7 +1,6 @@
 #include "host/x11/sprite_painter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "host/posix/naive_repaint.h"
@@ -34,11 +33,6 @@ bool Contains(const Rect& outer, const Rect& inner) {
          inner.bottom() <= outer.bottom();
 }
 
-// Twips become pixels only here, rounded to the nearest pixel; the place in
-// twips is kept exactly, so the rounding never adds up from tick to tick.
-int ToPixels(float twips, float twips_per_pixel) {
-  return static_cast<int>(std::lround(twips / twips_per_pixel));
-}
 // Back to the window's background. A width or height of 0 would clear to the
 // window's edge, so an empty rectangle clears nothing.
 void Clear(Display* display, Window window, const Rect& rect) {
@@ -48,13 +42,13 @@ void Clear(Display* display, Window window, const Rect& rect) {
 }
 }  // namespace
 
-SpritePainter::SpritePainter(Display* display, Window window, GC gc, float twips_per_pixel)
-    : display_(display), window_(window), gc_(gc), twips_per_pixel_(twips_per_pixel) {}
+SpritePainter::SpritePainter(Display* display, Window window, GC gc)
+    : display_(display), window_(window), gc_(gc) {}
 
 void SpritePainter::Want(const SpriteState& sprite) {
   wanted_.picture = sprite.visible ? static_cast<const SpritePicture*>(sprite.picture) : nullptr;
-  wanted_.x = ToPixels(sprite.left, twips_per_pixel_);
-  wanted_.y = ToPixels(sprite.top, twips_per_pixel_);
+  wanted_.x = sprite.x;
+  wanted_.y = sprite.y;
 }
 
 void SpritePainter::Paint() {

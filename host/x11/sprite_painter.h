@@ -16,7 +16,7 @@ class SpritePainter {
   SpritePainter() = default;
   // `gc` must not ask for graphics exposures: a copy from a pixmap would then
   // send a NoExpose event, and wake the saver, every tick.
-  SpritePainter(Display* display, Window window, GC gc, float twips_per_pixel);
+  SpritePainter(Display* display, Window window, GC gc);
 
   void Want(const SpriteState& sprite);
   // Draws what changed since the last call.
@@ -35,7 +35,6 @@ class SpritePainter {
   Display* display_ = nullptr;
   Window window_ = None;
   GC gc_ = nullptr;
-  float twips_per_pixel_ = 15;
   Placed wanted_, drawn_;
 };
 

@@ -1,33 +1,27 @@
 #include "host/x11/x11_platform.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string_view>
 #include <utility>
 
 #include "host/diagnostics.h"
-#include "host/host.h"
-#include "host/posix/event_wait.h"
+#include "host/exit_status.h"
 #include "host/posix/gif_decoder.h"
-#include "host/posix/program_exit.h"
 #include "host/posix/virtual_keys.h"
+#include "host/twips.h"
 #include "host/x11/dpi.h"
 #include "host/x11/input_codes.h"
-#include "host/x11/pixel_format.h"
+#include "host/x11/saver_window.h"
 
 namespace host::x11 {
 
-X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::string command)
-    : signals_(std::move(signals)),
-      display_(std::move(display)),
+X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::string command,
+                         std::optional<HackWindowRequest> hack_request)
+    : display_(std::move(display)),
       command_(std::move(command)),
-      twips_per_pixel_(
-          x11::TwipsPerPixel(DpiFromResources(XResourceManagerString(display_.get())))),
-      hack_request_(FindHackWindowRequest(command_, std::getenv("XSCREENSAVER_WINDOW"))),
+      twips_per_pixel_(TwipsPerPixelAt(DpiFromResources(XResourceManagerString(display_.get())))),
+      hack_request_(std::move(hack_request)),
       // The window a hack is given, if any: the single-instance claim is its own.
       instance_(display_.get(), hack_request_ ? hack_request_->id : std::nullopt),
-      // The signalfd comes with the first wait; poll skips a negative fd.
-      fds_{{ConnectionNumber(display_.get()), POLLIN, 0}, {-1, POLLIN, 0}} {}
+      loop_(std::move(signals), ConnectionNumber(display_.get()), *this) {}
 
 std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::uint8_t> file) {
   posix::DecodedGif gif = posix::DecodeGif(file);
@@ -38,82 +32,48 @@ std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::ui
 
 void X11Platform::CreateWindow(const WindowRecord& record, std::span<const TimerSpec> timers) {
   Display* display = display_.get();
-  const int screen = DefaultScreen(display);
   background_ = FromBackColor(record.back_color);
-  Window drawn = None;
-  if (hack_request_) {
-    AdoptHackWindow(*hack_request_);
-    drawn = hack_->id();
-  } else {
-    visual_ = DefaultVisual(display, screen);
-    depth_ = DefaultDepth(display, screen);
-    format_.emplace(visual_);
-    size_ = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
-    window_.emplace(display, record, format_->Pixel(background_), size_);
-    drawn = window_->id();
-    SetWindowThatMayVanish(drawn);
-    // The root's ConfigureNotify tells of a new screen size (RandR); its
-    // substructure, of other windows mapped or raised over the saver's.
-    XSelectInput(display, RootWindow(display, screen),
-                 StructureNotifyMask | SubstructureNotifyMask);
-  }
+  target_ = hack_request_ ? AdoptHackWindow(*hack_request_)
+                          : std::make_unique<SaverWindow>(display, record);
+  SetWindowThatMayVanish(target_->id());
+  format_.emplace(target_->visual());
 
   XGCValues values{};
   values.graphics_exposures = False;
-  gc_ = GcHandle(display, XCreateGC(display, drawn, GCGraphicsExposures, &values));
-  painter_ = SpritePainter(display, drawn, gc_.get(), twips_per_pixel_);
-
-  timers_ = posix::PeriodicTimers(timers);
-  for (std::size_t i = 0; i < timers_.size(); ++i) fds_.push_back({timers_.fd(i), POLLIN, 0});
+  gc_ = GcHandle(display, XCreateGC(display, target_->id(), GCGraphicsExposures, &values));
+  painter_ = SpritePainter(display, target_->id(), gc_.get());
+  loop_.StartTimers(timers);
 }
 
-void X11Platform::AdoptHackWindow(const HackWindowRequest& request) {
-  hack_name_ = std::string(request.from) + " \"" + request.given + "\"";
+std::unique_ptr<DrawTarget> X11Platform::AdoptHackWindow(const HackWindowRequest& request) {
   if (!request.id) HackWindowError("not a window id");
   SetWindowThatMayVanish(*request.id);
-  hack_ = HackWindow::Adopt(display_.get(), *request.id);
-  if (!hack_) HackWindowError("no window to draw in");
-  visual_ = hack_->visual();
-  depth_ = hack_->depth();
-  format_.emplace(visual_);
-  size_ = hack_->size();
+  auto window = HackWindow::Adopt(display_.get(), *request.id);
+  if (!window) HackWindowError("no window to draw in");
+  return window;
 }
 
 void X11Platform::ShowWindow() {
-  if (window_) {
-    window_->MapAndGrab();
-    keyboard_.Load(display_.get());  // after the map, which does not wait for it
-  }
-  if (hack_) hack_->Show(format_->Pixel(background_));
+  target_->Show(format_->Pixel(background_));
+  // Keys reach only the saver's own window; read after the map, which does
+  // not wait for it.
+  if (!target_->given()) keyboard_.Load(display_.get());
 }
 
 void X11Platform::DestroyWindow() {
-  destroyed_ = true;
   painter_ = SpritePainter();
-  if (window_) window_->Destroy();
-  if (hack_) hack_->Release();
-  timers_.Stop();
-  fds_.resize(kFirstTimer);
+  target_->Release();
+  loop_.Stop();
   XFlush(display_.get());
 }
 
-std::int32_t X11Platform::ShowCursor(bool show) {
-  const bool was_shown = cursor_counter_ >= 0;
-  cursor_counter_ += show ? 1 : -1;
-  const bool shown = cursor_counter_ >= 0;
-  if (shown != was_shown && window_) window_->ShowPointer(shown);
-  return cursor_counter_;
-}
-
-void X11Platform::PumpWaiting(EventSink& sink) {
-  Gather(0);
-  DeliverPending(sink);
-}
+void X11Platform::ShowCursor(bool, std::int32_t counter) { target_->ShowPointer(counter >= 0); }
 
 void X11Platform::PrepareWaitingPictures() {
   if (unprepared_.empty() || !format_) return;
   for (SpritePicture* picture : unprepared_)
-    picture->Prepare(display_.get(), gc_.get(), visual_, depth_, *format_, background_);
+    picture->Prepare(display_.get(), gc_.get(), target_->visual(), target_->depth(), *format_,
+                     background_);
   unprepared_.clear();
 }
 
@@ -124,24 +84,23 @@ void X11Platform::WaitAndDeliver(EventSink& sink) {
   PrepareWaitingPictures();
   // All drawing of the events just run goes out here, in one write.
   painter_.Paint();
-  XFlush(display_.get());
-  Gather(QLength(display_.get()) > 0 ? 0 : -1);
-  DeliverPending(sink);
+  loop_.WaitAndDeliver(sink);
 }
 
-void X11Platform::Gather(int timeout_ms) {
-  // From the first wait on, the ending signals wait for the loop, which
-  // unloads the window; until it, they end the process at once.
-  if (fds_[kSignals].fd < 0) fds_[kSignals].fd = signals_.StartWatching();
-  if (posix::WaitForEvents(fds_, timeout_ms) == 0) return;
-  if (fds_[kXConnection].revents != 0) x_readable_ = true;
-  if ((fds_[kSignals].revents & POLLIN) && signals_.Consume()) close_pending_ = true;
-  if (timers_.Gather(std::span(fds_).subspan(kFirstTimer))) OnTick();
+short X11Platform::BeforePoll() {
+  XFlush(display_.get());
+  return POLLIN;
 }
+
+void X11Platform::AfterPoll(short revents) {
+  if (revents != 0) x_readable_ = true;
+}
+
+bool X11Platform::HasQueued() { return QLength(display_.get()) > 0; }
 
 void X11Platform::OnTick() {
-  if (!window_) return;
-  window_->TakeMissingGrabs();
+  if (!target_) return;
+  target_->TakeMissingGrabs();
   // Read a tick after the change, not at it: the key behind the change would
   // wait for the answer. That key is looked up in the map it was pressed in.
   if (std::exchange(keyboard_changed_, false)) keyboard_.Load(display_.get());
@@ -150,7 +109,8 @@ void X11Platform::OnTick() {
 }
 
 bool X11Platform::IsOtherTopLevel(Window parent, Window window) const {
-  return window_ && parent == DefaultRootWindow(display_.get()) && window != window_->id();
+  const Window root = DefaultRootWindow(display_.get());
+  return parent == root && window != root && window != target_->id();
 }
 
 void X11Platform::WantRaise() {
@@ -162,31 +122,13 @@ void X11Platform::RaiseIfDue() {
   // At most one raise a tick: against another client that also raises itself
   // whenever it is covered, the two take turns five times a second instead of
   // raising each other as fast as the server goes.
-  if (!raise_wanted_ || raised_this_tick_ || !window_) return;
+  if (!raise_wanted_ || raised_this_tick_) return;
   raise_wanted_ = false;
   raised_this_tick_ = true;
-  window_->Raise();
+  target_->Raise();
 }
 
-void X11Platform::DeliverPending(EventSink& sink) {
-  while (!destroyed_) {
-    XEvent event;
-    if (NextXEvent(event)) {
-      Handle(event, sink);
-      continue;
-    }
-    if (close_pending_) {
-      close_pending_ = false;
-      sink.Deliver({Event::Kind::Close});
-      continue;
-    }
-    const auto tick = timers_.TakeTick();
-    if (!tick) return;
-    sink.Deliver(*tick);
-  }
-}
-
-bool X11Platform::NextXEvent(XEvent& event) {
+bool X11Platform::DeliverNext(EventSink& sink) {
   Display* display = display_.get();
   if (QLength(display) == 0) {
     if (!x_readable_) return false;
@@ -195,7 +137,9 @@ bool X11Platform::NextXEvent(XEvent& event) {
     // the process in the IO error handler.
     if (XEventsQueued(display, QueuedAfterReading) == 0) return false;
   }
+  XEvent event;
   XNextEvent(display, &event);
+  Handle(event, sink);
   return true;
 }
 
@@ -210,13 +154,13 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       break;
     }
     case ButtonPress:
-      button_down_ = true;
+    case ButtonRelease: {
+      // Buttons 4 to 7 are the wheel's turns, each a press and a release.
+      Event button{event.type == ButtonPress ? Event::Kind::ButtonDown : Event::Kind::ButtonUp};
+      button.button = static_cast<std::int16_t>(event.xbutton.button);
+      sink.Deliver(button);
       break;
-    case ButtonRelease:
-      // A click is a press and a release on the window; a release alone (the
-      // button was down when the saver started) is none.
-      if (std::exchange(button_down_, false)) sink.Deliver({Event::Kind::Click});
-      break;
+    }
     case MotionNotify: {
       Event move{Event::Kind::MouseMove};
       move.x = static_cast<float>(event.xmotion.x);
@@ -237,15 +181,9 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) WantRaise();
       break;
     case ConfigureNotify:
-      if (event.xconfigure.window == DefaultRootWindow(display_.get())) {
-        size_ = {event.xconfigure.width, event.xconfigure.height};
-        if (window_) window_->Resize(size_);
-      } else if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) {
-        WantRaise();  // restacked, perhaps above the saver's window
-      }
-      // A hack's inner area is the window it was given, whatever its size.
-      if (hack_ && event.xconfigure.window == hack_->id())
-        size_ = {event.xconfigure.width, event.xconfigure.height};
+      target_->Configure(event.xconfigure);
+      // Restacked, perhaps above the saver's window.
+      if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) WantRaise();
       break;
     case CirculateNotify:
       if (event.xcirculate.place == PlaceOnTop &&
@@ -253,14 +191,16 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
         WantRaise();
       break;
     case ClientMessage:
-      if (window_ && window_->IsDeleteRequest(event.xclient)) sink.Deliver({Event::Kind::Close});
+      if (target_->IsDeleteRequest(event.xclient)) sink.Deliver({Event::Kind::Close});
       break;
     case DestroyNotify:
-      if (window_ && event.xdestroywindow.window == window_->id()) {
-        window_->Vanished();
-        sink.Deliver({Event::Kind::Close});
-      }
-      if (hack_ && event.xdestroywindow.window == hack_->id()) HackWindowGone(sink);
+      if (event.xdestroywindow.window != target_->id()) break;
+      target_->Vanished();
+      // xscreensaver ends a hack with SIGTERM and then, as it exits itself,
+      // its window goes: with the signal already here, this is the unload it
+      // asked for. Without one the window went from under the saver.
+      if (target_->given() && !loop_.TakeCloseRequest()) HackWindowError("the window has gone");
+      sink.Deliver({Event::Kind::Close});
       break;
     case SelectionRequest:
       instance_.Refuse(event.xselectionrequest);
@@ -273,26 +213,9 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
   }
 }
 
-void X11Platform::HackWindowGone(EventSink& sink) {
-  // xscreensaver ends a hack with SIGTERM and then, as it exits itself, its
-  // window goes: with the signal already here, this is the unload it asked
-  // for. Without one the window went from under the saver.
-  Gather(0);
-  if (close_pending_) {
-    close_pending_ = false;
-    sink.Deliver({Event::Kind::Close});
-    return;
-  }
-  HackWindowError("the window has gone");
-}
-
 void X11Platform::HackWindowError(std::string_view what) {
-  Warn({hack_name_, ": ", what});
+  Warn({hack_request_->from, " \"", hack_request_->given, "\": ", what});
   Exit(kExitError);
 }
-
-void X11Platform::ReportError(std::string_view line) { WriteToStandardError(line); }
-
-void X11Platform::Exit(int status) { throw posix::ProgramExit{status}; }
 
 }  // namespace host::x11

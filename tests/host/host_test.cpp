@@ -1,7 +1,8 @@
 // The portable form host's own rules, on a small window of the test's own:
 // timer events never nest inside themselves, an unload inside a nested pump
-// ends the program only once the outermost operation returns, and a scene
-// that names a control the window lacks is the run-time error.
+// ends the program only once the outermost operation returns, a scene that
+// names a control the window lacks is the run-time error, and clicks are made
+// of the backends' presses, releases and wheel turns.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -33,10 +34,12 @@ class TestForm final : public host::Form {
   std::function<void()> on_a, on_b;
   std::function<void(std::int16_t&)> on_unload;
   std::vector<std::string> seen;
+  int clicks = 0;
 
   host::Timer TimerA{[this] { Run("A", on_a); }};
   host::Timer TimerB{[this] { Run("B", on_b); }};
 
+  void Form_Click() override { ++clicks; }
   void Form_Unload(std::int16_t& Cancel) override {
     seen.push_back("Unload");
     if (on_unload) on_unload(Cancel);
@@ -116,5 +119,44 @@ TEST(Host, SceneNamingAControlTheWindowLacksIsTheRunTimeError) {
   EXPECT_EQ(run.sim.exit_status(), 1);
   EXPECT_FALSE(run.sim.shown());
 }
+
+// One input of a click case: a press (+n), a release (-n) of button n, or a
+// turn of the wheel (0).
+struct ClickCase {
+  const char* name;
+  std::vector<int> input;
+  int clicks;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+class Clicks : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(Clicks, AreAPressAndAReleaseOfTheSameButtonOrAWheelTurn) {
+  HostRun run;
+  ASSERT_TRUE(run.Start());
+  std::int64_t at = 10;
+  for (const int input : GetParam().input) {
+    if (input > 0) run.sim.ButtonDown(at, static_cast<std::int16_t>(input));
+    if (input < 0) run.sim.ButtonUp(at, static_cast<std::int16_t>(-input));
+    if (input == 0) run.sim.Wheel(at);
+    at += 10;
+  }
+  ASSERT_TRUE(run.sim.RunUntil(run.host, at));
+  EXPECT_EQ(run.form->clicks, GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, Clicks,
+    ::testing::Values(ClickCase{"press_and_release", {1, -1}, 1},
+                      ClickCase{"release_of_a_button_held_at_start", {-1}, 0},
+                      ClickCase{"second_button_then_the_one_held_at_start", {2, -1}, 0},
+                      ClickCase{"second_button_held_at_start_then_its_own", {2, -1, -2}, 1},
+                      ClickCase{"two_buttons_nested", {1, 3, -3, -1}, 2},
+                      ClickCase{"release_twice", {1, -1, -1}, 1},
+                      ClickCase{"an_x_button", {5, -5}, 1},
+                      ClickCase{"no_button_of_a_mouse", {33, -33}, 0},
+                      ClickCase{"a_wheel_turn", {0}, 1},
+                      ClickCase{"wheel_turns_while_a_button_is_held", {1, 0, 0}, 2}));
 
 }  // namespace

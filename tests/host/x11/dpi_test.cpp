@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"Xft.dpi:\n", 96}));
 
 TEST(TwipsPerPixel, Is1440OverTheDpi) {
-  EXPECT_FLOAT_EQ(host::x11::TwipsPerPixel(96), 15);
-  EXPECT_FLOAT_EQ(host::x11::TwipsPerPixel(120), 12);
+  EXPECT_FLOAT_EQ(host::TwipsPerPixelAt(96), 15);
+  EXPECT_FLOAT_EQ(host::TwipsPerPixelAt(120), 12);
 }
 
 }  // namespace

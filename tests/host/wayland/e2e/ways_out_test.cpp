@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         Return{"RightClick",
                {{"seat seat0 cursor press button3", "seat seat0 cursor release button3"}}},
         Return{"OnePixelMoveAfterAFirstMove",
-               {{"seat seat0 cursor move 20 20"}, {"seat seat0 cursor move 1 0"}}}),
+               {{"seat seat0 cursor move 20 20"}, {"seat seat0 cursor move 1 0"}}},
+        // sway turns buttons 4 to 7 into the wheel's axis events.
+        Return{"WheelDown",
+               {{"seat seat0 cursor press button5", "seat seat0 cursor release button5"}}},
+        Return{"WheelRight",
+               {{"seat seat0 cursor press button7", "seat seat0 cursor release button7"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverTest, AKeyAlreadyHeldWhenTheWindowComesIsNoPress) {

@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         Return{"ModifierKey", {{"xdotool", "key", "shift"}}},
         Return{"Click", {{"xdotool", "click", "1"}}},
         Return{"RightClick", {{"xdotool", "click", "3"}}},
+        // Buttons 4 to 7 are the wheel's turns, vertical and horizontal.
+        Return{"WheelDown", {{"xdotool", "click", "5"}}},
+        Return{"WheelRight", {{"xdotool", "click", "7"}}},
         Return{"OnePixelMoveAfterAFirstMove",
                {{"xdotool", "mousemove", "100", "100"}, {"xdotool", "mousemove", "101", "100"}}},
         Return{"OnePixelMoveDownAfterAFirstMove",
@@ -66,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The press was no click on the saver: its release alone is none.
         Return{"KeyAfterReleasingAButtonHeldSinceBeforeTheStart",
                {{"xdotool", "mouseup", "1"}, {"xdotool", "key", "space"}},
+               {"xdotool", "mousedown", "1"}},
+        // Nor is it one while another button is down: each button has its own
+        // press and release.
+        Return{"ClickAfterReleasingAButtonHeldSinceBeforeTheStartWhileAnotherIsDown",
+               {{"xdotool", "mousedown", "3"},
+                {"xdotool", "mouseup", "1"},
+                {"xdotool", "mouseup", "3"}},
                {"xdotool", "mousedown", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,12 +1,12 @@
-#include "host/posix/host_choice.h"
+#include "host/linux/host_choice.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using host::posix::ChooseHost;
-using host::posix::HostChoice;
-using host::posix::NoHostLine;
+using host::ChooseHost;
+using host::HostChoice;
+using host::NoHostLine;
 
 struct ChoiceCase {
   const char* name;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace host::posix {
+namespace host {
 
 struct HostChoice {
   bool wayland = false;  // try the compositor first
@@ -26,4 +26,4 @@ std::optional<HostChoice> ChooseHost(const char* forced, bool compositor_named);
 std::string NoHostLine(const HostChoice& choice, const std::string& why_no_compositor,
                        const std::string& why_no_x_display);
 
-}  // namespace host::posix
+}  // namespace host

@@ -1,8 +1,8 @@
-#include "host/posix/host_choice.h"
+#include "host/linux/host_choice.h"
 
 #include <string_view>
 
-namespace host::posix {
+namespace host {
 
 std::optional<HostChoice> ChooseHost(const char* forced, bool compositor_named) {
   const std::string_view name = forced ? forced : "";
@@ -20,4 +20,4 @@ std::string NoHostLine(const HostChoice& choice, const std::string& why_no_compo
   return compositor + " and " + why_no_x_display;
 }
 
-}  // namespace host::posix
+}  // namespace host

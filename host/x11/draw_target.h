@@ -1,0 +1,47 @@
+// The window the X11 saver draws in: its own (SaverWindow), or the one an
+// xscreensaver daemon gives it (HackWindow). The platform code reads the
+// same in both modes; what only the saver's own window does (the grabs, the
+// stacking, the pointer, the window manager's close) does nothing in a
+// window that belongs to someone else.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "host/platform.h"
+
+namespace host::x11 {
+
+class DrawTarget {
+ public:
+  virtual ~DrawTarget() = default;
+
+  virtual Window id() const = 0;
+  virtual Visual* visual() const = 0;
+  virtual int depth() const = 0;
+  // The inner area, in pixels.
+  virtual PixelSize size() const = 0;
+  // Puts the saver on the screen, the server filling what it exposes with
+  // `background_pixel`.
+  virtual void Show(unsigned long background_pixel) = 0;
+  // Done with it: the saver's own window is destroyed, a given one is left
+  // to its owner.
+  virtual void Release() = 0;
+  // A ConfigureNotify seen by the saver (of its window, or of the root): the
+  // size follows the window or the screen.
+  virtual void Configure(const XConfigureEvent& event) = 0;
+  // Another client destroyed the window: no request names it again.
+  virtual void Vanished() = 0;
+  // True for a window given by a daemon, which ends the saver by destroying
+  // it only after a SIGTERM.
+  virtual bool given() const = 0;
+
+  virtual void TakeMissingGrabs() {}
+  virtual void Raise() {}
+  virtual void ShowPointer(bool shown) { (void)shown; }
+  virtual bool IsDeleteRequest(const XClientMessageEvent& message) const {
+    (void)message;
+    return false;
+  }
+};
+
+}  // namespace host::x11
