@@ -20,11 +20,11 @@ class Form1 final : public host::Form {
   float StepX = 0;              // twips per flight tick, across
   float StepY = 0;              // twips per flight tick, down
 
-  // Controls.
-  host::Timer Timer2;
-  host::Timer Timer1;
-  host::Image Image1;
-  host::ControlArray<host::Image, 8> Image3;
+  // Controls, by the names the scene description gives them.
+  host::Timer Timer2;  // the flight: moves the sprite and reads the quit request
+  host::Timer Timer1;  // the wing-beat: puts the next frame on the sprite
+  host::Image Image1;  // the sprite, the one visible picture
+  host::ControlArray<host::Image, 8> Image3;  // the hidden frames of the wing-beat
 
   // Event operations.
   void Form_Load() override;
