@@ -29,8 +29,9 @@ class DiagnosticLine {
   std::size_t length_ = 0;
 };
 
-// Writes `line` and a line end to the C library's standard error, which is
-// unbuffered: it is out before the process ends, however it ends.
+// Writes `line` and a line end to standard error unbuffered: it is out before
+// the process ends, however it ends. On Linux it never waits for a reader: a
+// pipe without room for the whole line now gets none of it.
 void WriteToStandardError(std::string_view line);
 
 // A warning line on standard error.

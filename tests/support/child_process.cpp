@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -191,6 +192,33 @@ std::string FileText(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+FullFifo::FullFifo(std::string path) : path_(std::move(path)) {
+  if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + path_);
+  read_end_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int write_end = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (read_end_ < 0 || write_end < 0) throw std::runtime_error("cannot open " + path_);
+  const std::string chunk(4096, 'x');
+  ssize_t wrote = 0;
+  while ((wrote = write(write_end, chunk.data(), chunk.size())) > 0)
+    filling_ += static_cast<std::size_t>(wrote);
+  close(write_end);
+}
+
+FullFifo::~FullFifo() {
+  if (read_end_ >= 0) close(read_end_);
+  unlink(path_.c_str());
+}
+
+std::string FullFifo::Drain() {
+  std::string text;
+  char chunk[4096];
+  ssize_t got = 0;
+  while ((got = read(read_end_, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<std::size_t>(got));
+  text.erase(0, std::min(std::exchange(filling_, 0), text.size()));
+  return text;
 }
 
 TempDir::TempDir() {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,6 +78,25 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A FIFO at `path` that nobody reads, filled until it takes no more: a
+// standard error for a child that would block on its first write. Its read
+// end stays open, so a write there waits rather than failing.
+class FullFifo {
+ public:
+  explicit FullFifo(std::string path);
+  ~FullFifo();
+  FullFifo(const FullFifo&) = delete;
+  FullFifo& operator=(const FullFifo&) = delete;
+  const std::string& path() const { return path_; }
+  // What was written after the filling, read out (the pipe then has room).
+  std::string Drain();
+
+ private:
+  std::string path_;
+  int read_end_ = -1;
+  std::size_t filling_ = 0;
 };
 
 }  // namespace test_support

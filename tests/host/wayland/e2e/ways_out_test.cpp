@@ -90,6 +90,22 @@ TEST_F(SaverTest, SaysSoWhenTheCompositorGivesItNoKeyboardFocus) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
 }
 
+TEST_F(SaverTest, WithAFullStandardErrorSaysNothingOfTheFocusAndStillEndsOnSigterm) {
+  // A pipe nobody reads: the focus warning that cannot be written must not
+  // stop the loop that reads the signal.
+  test_support::FullFifo stderr_pipe(runtime_.path() + "/full.err");
+  ASSERT_TRUE(sway_.Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
+  auto saver = StartSaver({"/S"}, "full");
+  ASSERT_TRUE(WaitForWindows());
+  // Past the second the compositor is given to focus the window, and the
+  // warning after it.
+  EXPECT_FALSE(saver->WaitForExit(1500ms).has_value());
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  // All or nothing of each line: the pipe had no room for any.
+  EXPECT_EQ(stderr_pipe.Drain(), "");
+}
+
 class EndingSignal : public SaverTestWithParam<int> {};
 
 TEST_P(EndingSignal, UnloadsAndEndsWithStatus0) {

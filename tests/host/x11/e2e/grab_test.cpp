@@ -6,6 +6,10 @@
 
 #include <X11/Xlib.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
 
@@ -37,6 +41,47 @@ TEST_F(SaverTest, TakesBothGrabsOnceAnotherClientLetsGoAndKeysEndItThen) {
             "Flitterpane: cannot grab the keyboard; keys may not end the saver\n"
             "Flitterpane: cannot grab the pointer\n");
 }
+
+// The input that ends the saver, after those that only set the rest place.
+struct Input {
+  const char* name;
+  std::vector<std::vector<std::string>> tools;
+};
+
+void PrintTo(const Input& input, std::ostream* os) { *os << input.name; }
+
+class FullStandardError : public SaverTestWithParam<Input> {};
+
+TEST_P(FullStandardError, HoldsNothingUpAndTheInputEndsItOnceTheOtherClientLetsGo) {
+  // A pipe nobody reads: the grab warning that cannot be written must not
+  // stop the loop that takes the grabs again and reads the input.
+  test_support::FullFifo stderr_pipe(runtime_.path() + "/full.err");
+  OtherClient menu(xvfb_.name(), 0, 0, 100, 100);
+  ASSERT_TRUE(menu.HoldInput());
+  ASSERT_EQ(WaitForWindow(), menu.window());
+  auto saver = StartSaver({"/S"}, "full");
+  ASSERT_NE(WaitForWindow(), None);
+  EXPECT_FALSE(saver->WaitForExit(600ms).has_value());
+  menu.LetGoOfInput();
+  // Inputs before the saver holds both grabs again go to the other window.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        for (const auto& tool : GetParam().tools) Tool(tool);
+        return saver->WaitForExit(100ms).has_value();
+      },
+      3s));
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(0ms), 0));
+  // All or nothing of each line: the pipe had no room for any.
+  EXPECT_EQ(stderr_pipe.Drain(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FullStandardError,
+                         ::testing::Values(Input{"Key", {{"xdotool", "key", "space"}}},
+                                           Input{"Click", {{"xdotool", "click", "1"}}},
+                                           Input{"Move",
+                                                 {{"xdotool", "mousemove", "100", "100"},
+                                                  {"xdotool", "mousemove", "101", "100"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverTest, WithoutTheKeyboardSaysSoAndStillEndsOnAClick) {
   Display* display = xvfb_.display();
