@@ -1,5 +1,8 @@
 // draw_frames <out-dir>: draws the butterfly's five wing-beat poses and writes
 // them as frame0.gif to frame4.gif.
+// draw_frames --icon <file.ico>: draws the open butterfly (frame 0's pose) at
+// 16, 32, 48 and 256 pixels, with soft edges in the alpha channel, as a
+// Windows icon.
 //
 // The butterfly is made of shapes in the wing's own coordinates (u outward
 // from the body's middle line, v down the picture). A pose folds the wings
@@ -8,10 +11,12 @@
 // veins and spots stay smooth when a wing is squeezed; the antennae are drawn
 // pixel by pixel on top, so they are the same in every frame.
 //
-// The output depends on nothing but this file and giflib's encoder: running
-// the tool again gives the committed frames byte for byte.
+// The output depends on nothing but this file and giflib's encoder (and
+// libpng's, for the icon): running the tool again gives the committed frames
+// byte for byte.
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -444,11 +450,174 @@ std::vector<std::uint8_t> Encode(IndexedPicture picture) {
   return out;
 }
 
+// The icon: the open butterfly at each size, sampled from the same shapes.
+constexpr std::array<int, 4> kIconSizes{16, 32, 48, 256};
+// The square of the frames' pixel grid drawn: the frames' width, centred on
+// the butterfly, whose antennae reach up to row 3 and hindwings down to row 37.
+constexpr double kIconTop = 20.5 - kSize / 2.0;
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+// The antennae as lines through the pixels the frames set, at least about a
+// pixel wide at every size, so that they still show at 16.
+bool OnAntenna(Point p, double half_width) {
+  constexpr std::array<Segment, 4> kAntennae{{{{24.5, 7.5}, {19.5, 3.5}},
+                                              {{18.5, 3.5}, {18.5, 4.5}},
+                                              {{25.5, 7.5}, {30.5, 4.5}},
+                                              {{31.5, 4.5}, {31.5, 5.5}}}};
+  return std::any_of(kAntennae.begin(), kAntennae.end(),
+                     [&](const Segment& s) { return Distance(p, s) < half_width; });
+}
+
+// Each pixel's colour is the mean of the samples that hit the butterfly and
+// its alpha the share of them, so the outline is smooth at every size.
+std::vector<Rgba> RenderIcon(const Butterfly& butterfly, int size) {
+  const double scale = static_cast<double>(kSize) / size;  // frame pixels per icon pixel
+  const int samples = std::max(kSamples, static_cast<int>(std::ceil(kSamples * scale)));
+  const double antenna = std::max(0.5, 0.35 * scale);
+  std::vector<Rgba> pixels(static_cast<std::size_t>(size * size));
+  for (int row = 0; row < size; ++row) {
+    for (int column = 0; column < size; ++column) {
+      int hits = 0, r = 0, g = 0, b = 0;
+      for (int sy = 0; sy < samples; ++sy) {
+        for (int sx = 0; sx < samples; ++sx) {
+          const Point p{(column + (sx + 0.5) / samples) * scale,
+                        kIconTop + (row + (sy + 0.5) / samples) * scale};
+          const auto colour = OnAntenna(p, antenna) ? paint::kBlack : butterfly.At(p);
+          if (!colour) continue;
+          ++hits;
+          r += colour->r;
+          g += colour->g;
+          b += colour->b;
+        }
+      }
+      if (hits == 0) continue;
+      const auto mean = [hits](int sum) {
+        return static_cast<std::uint8_t>((2 * sum + hits) / (2 * hits));
+      };
+      const int all = samples * samples;
+      pixels[static_cast<std::size_t>(row * size + column)] = {
+          mean(r), mean(g), mean(b), static_cast<std::uint8_t>((510 * hits + all) / (2 * all))};
+    }
+  }
+  return pixels;
+}
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The small sizes as the DIB every Windows reads in an icon: a 40-byte
+// BITMAPINFOHEADER of twice the height (colour and mask), bottom-up BGRA rows,
+// then the 1-bit AND mask (set where fully transparent), rows padded to 4 bytes.
+std::vector<std::uint8_t> IconDib(const std::vector<Rgba>& pixels, int size) {
+  std::vector<std::uint8_t> out;
+  const auto n = static_cast<std::uint32_t>(size);
+  const std::uint32_t mask_row = (n + 31) / 32 * 4;
+  PutLittleEndian(out, 40, 4);
+  PutLittleEndian(out, n, 4);
+  PutLittleEndian(out, 2 * n, 4);
+  PutLittleEndian(out, 1, 2);   // planes
+  PutLittleEndian(out, 32, 2);  // bits per pixel
+  PutLittleEndian(out, 0, 4);   // BI_RGB
+  PutLittleEndian(out, n * n * 4 + n * mask_row, 4);
+  for (int i = 0; i < 4; ++i) PutLittleEndian(out, 0, 4);  // resolution, colours
+  for (int row = size - 1; row >= 0; --row) {
+    for (int column = 0; column < size; ++column) {
+      const Rgba& p = pixels[static_cast<std::size_t>(row * size + column)];
+      out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    }
+  }
+  for (int row = size - 1; row >= 0; --row) {
+    std::vector<std::uint8_t> bits(mask_row);
+    for (int column = 0; column < size; ++column)
+      if (pixels[static_cast<std::size_t>(row * size + column)].a == 0)
+        bits[static_cast<std::size_t>(column / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (column % 8));
+    out.insert(out.end(), bits.begin(), bits.end());
+  }
+  return out;
+}
+
+void AppendPng(png_structp png, png_bytep bytes, png_size_t length) {
+  auto& out = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out.insert(out.end(), bytes, bytes + length);
+}
+
+[[noreturn]] void FailPng(png_structp, png_const_charp message) {
+  std::fprintf(stderr, "draw_frames: PNG: %s\n", message);
+  std::exit(1);
+}
+
+// The 256-pixel size as a PNG, as icons have it since Windows Vista: as a DIB
+// it would be 260 KiB. No time chunk, so it is the same on every run.
+std::vector<std::uint8_t> IconPng(const std::vector<Rgba>& pixels, int size) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) FailPng(png, "cannot start the encoder");
+  png_set_write_fn(png, &out, AppendPng, nullptr);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  static_assert(sizeof(Rgba) == 4);
+  for (int row = 0; row < size; ++row) {
+    const Rgba* line = &pixels[static_cast<std::size_t>(row * size)];
+    png_write_row(png, reinterpret_cast<png_const_bytep>(line));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// An .ico file: the 6-byte header, a 16-byte entry for each image (a width
+// and height of 0 stand for 256), then the images.
+std::vector<std::uint8_t> Icon() {
+  const Butterfly open(kPoses[0]);
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const int size : kIconSizes) {
+    const auto pixels = RenderIcon(open, size);
+    images.push_back(size < 256 ? IconDib(pixels, size) : IconPng(pixels, size));
+  }
+  std::vector<std::uint8_t> out;
+  PutLittleEndian(out, 0, 2);
+  PutLittleEndian(out, 1, 2);  // an icon, not a cursor
+  PutLittleEndian(out, static_cast<std::uint32_t>(images.size()), 2);
+  auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const auto side = static_cast<std::uint32_t>(kIconSizes[i] % 256);
+    PutLittleEndian(out, side, 1);
+    PutLittleEndian(out, side, 1);
+    PutLittleEndian(out, 0, 2);  // no palette, reserved
+    PutLittleEndian(out, 1, 2);  // planes
+    PutLittleEndian(out, 32, 2);
+    PutLittleEndian(out, static_cast<std::uint32_t>(images[i].size()), 4);
+    PutLittleEndian(out, offset, 4);
+    offset += static_cast<std::uint32_t>(images[i].size());
+  }
+  for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  if (file.flush()) return true;
+  std::fprintf(stderr, "draw_frames: cannot write %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) return WriteFile(argv[2], Icon()) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: draw_frames <out-dir>\n");
+    std::fprintf(stderr, "usage: draw_frames <out-dir> | draw_frames --icon <file.ico>\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -456,15 +625,8 @@ int main(int argc, char** argv) {
   for (std::size_t frame = 0; frame < kPoses.size(); ++frame) {
     Canvas canvas = Render(Butterfly(kPoses[frame]));
     DrawAntennae(canvas);
-    const auto bytes = Encode(Index(canvas));
-    const auto path = dir / ("frame" + std::to_string(frame) + ".gif");
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush()) {
-      std::fprintf(stderr, "draw_frames: cannot write %s\n", path.c_str());
+    if (!WriteFile(dir / ("frame" + std::to_string(frame) + ".gif"), Encode(Index(canvas))))
       return 1;
-    }
   }
   return 0;
 }
