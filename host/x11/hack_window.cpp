@@ -38,8 +38,17 @@ std::optional<HackWindowRequest> FindHackWindowRequest(std::string_view command,
   const std::vector<std::string_view> words = Words(command);
   std::optional<HackWindowRequest> request;
   for (std::size_t i = 1; i < words.size(); ++i) {
-    if (words[i] != "--window-id" && words[i] != "-window-id") continue;
-    const std::string_view given = i + 1 < words.size() ? words[i + 1] : std::string_view();
+    std::string_view word = words[i];
+    if (word.starts_with("--")) word.remove_prefix(1);
+    std::string_view given;
+    if (word == "-window-id") {
+      given = i + 1 < words.size() ? words[i + 1] : std::string_view();
+    } else if (word.starts_with("-window-id=")) {
+      // The long option's other spelling, as getopt reads it.
+      given = word.substr(word.find('=') + 1);
+    } else {
+      continue;
+    }
     request = HackWindowRequest{"--window-id", std::string(given), ParseWindowId(given)};
   }
   if (!request && environment != nullptr && *environment != '\0')

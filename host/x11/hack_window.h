@@ -24,10 +24,11 @@ struct HackWindowRequest {
   std::optional<Window> id;  // none when `given` is no window id
 };
 
-// Looks for `--window-id ID` or `-window-id ID` among the words after the
-// first (the run switch) of the argument string, then at `environment`, the
-// value of $XSCREENSAVER_WINDOW (null or empty: not set). Of several
-// --window-id the last counts: xscreensaver's settings append theirs.
+// Looks for `--window-id ID` or `-window-id ID` (or either with `=ID`) among
+// the words after the first (the run switch) of the argument string, then at
+// `environment`, the value of $XSCREENSAVER_WINDOW (null or empty: not set).
+// Of several --window-id the last counts: xscreensaver's settings append
+// theirs.
 std::optional<HackWindowRequest> FindHackWindowRequest(std::string_view command,
                                                        const char* environment);
 

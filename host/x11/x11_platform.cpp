@@ -31,10 +31,17 @@ std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::ui
 }
 
 void X11Platform::CreateWindow(const WindowRecord& record, std::span<const TimerSpec> timers) {
-  Display* display = display_.get();
   background_ = FromBackColor(record.back_color);
-  target_ = hack_request_ ? AdoptHackWindow(*hack_request_)
-                          : std::make_unique<SaverWindow>(display, record);
+  // A window given to draw in is looked up only at the show, once the gate
+  // has passed: a refused start, or a second copy, says nothing whatever
+  // window it names.
+  if (!hack_request_) Attach(std::make_unique<SaverWindow>(display_.get(), record));
+  loop_.StartTimers(timers);
+}
+
+void X11Platform::Attach(std::unique_ptr<DrawTarget> target) {
+  Display* display = display_.get();
+  target_ = std::move(target);
   SetWindowThatMayVanish(target_->id());
   format_.emplace(target_->visual());
 
@@ -42,7 +49,6 @@ void X11Platform::CreateWindow(const WindowRecord& record, std::span<const Timer
   values.graphics_exposures = False;
   gc_ = GcHandle(display, XCreateGC(display, target_->id(), GCGraphicsExposures, &values));
   painter_ = SpritePainter(display, target_->id(), gc_.get());
-  loop_.StartTimers(timers);
 }
 
 std::unique_ptr<DrawTarget> X11Platform::AdoptHackWindow(const HackWindowRequest& request) {
@@ -54,6 +60,7 @@ std::unique_ptr<DrawTarget> X11Platform::AdoptHackWindow(const HackWindowRequest
 }
 
 void X11Platform::ShowWindow() {
+  if (hack_request_) Attach(AdoptHackWindow(*hack_request_));
   target_->Show(format_->Pixel(background_));
   // Keys reach only the saver's own window; read after the map, which does
   // not wait for it.
@@ -62,12 +69,14 @@ void X11Platform::ShowWindow() {
 
 void X11Platform::DestroyWindow() {
   painter_ = SpritePainter();
-  target_->Release();
+  if (target_) target_->Release();
   loop_.Stop();
   XFlush(display_.get());
 }
 
-void X11Platform::ShowCursor(bool, std::int32_t counter) { target_->ShowPointer(counter >= 0); }
+void X11Platform::ShowCursor(bool, std::int32_t counter) {
+  if (target_) target_->ShowPointer(counter >= 0);
+}
 
 void X11Platform::PrepareWaitingPictures() {
   if (unprepared_.empty() || !format_) return;
@@ -144,6 +153,8 @@ bool X11Platform::DeliverNext(EventSink& sink) {
 }
 
 void X11Platform::Handle(XEvent& event, EventSink& sink) {
+  // Nothing is read before the show, which gives a hack its window.
+  if (!target_) return;
   switch (event.type) {
     case KeyPress: {
       Event key{Event::Kind::KeyDown};

@@ -62,6 +62,8 @@ class X11Platform final : public Platform, private posix::EventLoop::Source {
   void WantRaise();
   void RaiseIfDue();
   void PrepareWaitingPictures();
+  // Draws from now on in `target`.
+  void Attach(std::unique_ptr<DrawTarget> target);
   // Hack mode: the window that the request names, or the end of the program
   // with one line when there is none.
   std::unique_ptr<DrawTarget> AdoptHackWindow(const HackWindowRequest& request);

@@ -95,6 +95,7 @@ class HackMode : public SaverTest {
                                             Environment({{"XSCREENSAVER_WINDOW", Hex(window)}}),
                                             runtime_.path() + "/saver.err");
     }
+    if (how.ends_with('=')) return StartSaver({"/S", how + Hex(window)});
     return StartSaver({"/S", how, Hex(window)});
   }
 };
@@ -145,12 +146,14 @@ TEST_P(GivenWindow, ButterflyBouncesInsideItAndNothingElseChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GivenWindow,
-                         ::testing::Values("--window-id", "-window-id", "environment"),
+                         ::testing::Values("--window-id", "-window-id",
+                                           "--window-id=", "environment"),
                          [](const auto& info) {
                            const std::string how = info.param;
-                           return how == "environment"  ? std::string("XscreensaverWindow")
-                                  : how == "-window-id" ? std::string("OneDashWindowId")
-                                                        : std::string("WindowId");
+                           return how == "environment"    ? std::string("XscreensaverWindow")
+                                  : how == "-window-id"   ? std::string("OneDashWindowId")
+                                  : how == "--window-id=" ? std::string("WindowIdWithEquals")
+                                                          : std::string("WindowId");
                          });
 
 TEST_F(HackMode, OneHackInEachOfTwoWindowsBothFly) {
@@ -250,7 +253,10 @@ TEST_P(BadHackWindow, EndsWithOneLineAndStatus1) {
     made = Hex(MakeWindow({0, 0, 64, 64}, InputOnly));
   }
   std::vector<std::string> argv{FLITTERPANE_BINARY, "/S"};
-  for (const std::string& arg : bad.args) argv.push_back(arg == "WINDOW" ? made : arg);
+  for (std::string arg : bad.args) {
+    if (const auto at = arg.find("WINDOW"); at != std::string::npos) arg.replace(at, 6, made);
+    argv.push_back(arg);
+  }
   std::map<std::string, std::string> environment;
   if (bad.environment) environment["XSCREENSAVER_WINDOW"] = bad.environment;
   ChildProcess saver(argv, Environment(environment), runtime_.path() + "/saver.err");
@@ -270,6 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
               nullptr,
               "--window-id \"zz\": not a window id"},
         BadId{"Missing", {"--window-id"}, nullptr, nullptr, "--window-id \"\": not a window id"},
+        BadId{"NotANumberWithEquals",
+              {"--window-id=zz"},
+              nullptr,
+              nullptr,
+              "--window-id \"zz\": not a window id"},
+        BadId{"NoSuchWindowWithEquals",
+              {"--window-id=WINDOW"},
+              nullptr,
+              nullptr,
+              "--window-id \"WINDOW\": no window to draw in"},
         BadId{"Zero", {"--window-id", "0"}, nullptr, nullptr, "--window-id \"0\": not a window id"},
         BadId{"WiderThanAnXId",
               {"--window-id", "0x100000001"},
@@ -305,6 +321,51 @@ TEST_F(HackMode, RefusedStartLeavesTheWindowAlone) {
   EXPECT_EQ(Capture(xvfb_.display()).rgb, before.rgb);
   EXPECT_EQ(Stderr(), "");
 }
+
+struct SilentRefusal {
+  const char* name;
+  std::vector<std::string> args;  // after the program's name
+  const char* environment;        // $XSCREENSAVER_WINDOW, or nullptr
+  bool second_copy;               // started while a saver of its own runs
+};
+
+void PrintTo(const SilentRefusal& refusal, std::ostream* os) { *os << refusal.name; }
+
+class RefusalNamingAWindow : public HackMode,
+                             public ::testing::WithParamInterface<SilentRefusal> {};
+
+TEST_P(RefusalNamingAWindow, EndsSilentlyWithStatus0) {
+  // The window is looked up only once the gate has let the start through:
+  // whatever a refused start names, it ends as every refused start does.
+  const SilentRefusal& refusal = GetParam();
+  std::unique_ptr<ChildProcess> first;
+  if (refusal.second_copy) {
+    first = StartSaver({"/S"}, "first");
+    ASSERT_NE(WaitForWindow(), None);
+  }
+  std::vector<std::string> argv{FLITTERPANE_BINARY};
+  argv.insert(argv.end(), refusal.args.begin(), refusal.args.end());
+  std::map<std::string, std::string> environment;
+  if (refusal.environment) environment["XSCREENSAVER_WINDOW"] = refusal.environment;
+  ChildProcess saver(argv, Environment(environment), runtime_.path() + "/saver.err");
+  EXPECT_TRUE(ExitedWith(saver.WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
+  EXPECT_FALSE(xvfb_.AnyWindowMapped());
+  if (first) {
+    EXPECT_FALSE(first->WaitForExit(0ms).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalNamingAWindow,
+    ::testing::Values(
+        SilentRefusal{"BadIdInTheOneArgument", {"/X --window-id foo"}, nullptr, false},
+        SilentRefusal{"BadEnvironment", {"/C"}, "garbage", false},
+        SilentRefusal{"NoSuchWindow", {"/p", "123", "--window-id", "0x3fffff"}, nullptr, false},
+        SilentRefusal{"NoSuchWindowWithEquals", {"/c", "--window-id=0x3fffff"}, nullptr, false},
+        SilentRefusal{"SecondCopyWithABadId", {"/S", "--window-id", "foo"}, nullptr, true},
+        SilentRefusal{"SecondCopyWithABadEnvironment", {"/S"}, "garbage", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HackMode, WindowThatGoesAwayEndsItWithOneLine) {
   const Window window = MakeWindow({0, 0, 640, 480});
