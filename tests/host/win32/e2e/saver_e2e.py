@@ -240,24 +240,28 @@ def _nearest(value):  # lround: halves away from zero
     return int(math.copysign(math.floor(abs(value) + 0.5), value))
 
 
-def flight_path(dpi, screen, ticks=400):
+def flight_path(dpi, screen, ticks=400, shrunk=None):
     """Where the saver must draw the sprite's top-left corner, in pixels, after
     each flight tick (0: the start place): from 2700, 1530 twips, 50 across
-    and 100 down a tick, a step turned when the sprite stands beyond an edge
-    of the 50 by 50 frame's limits, all in 32-bit floats at 1440 / dpi twips
-    per pixel, rounded to the nearest pixel."""
+    and 100 down a tick, a step turned when it carries the sprite further
+    beyond an edge of the 50 by 50 frame's limits, all in 32-bit floats at
+    1440 / dpi twips per pixel, rounded to the nearest pixel. `shrunk`, if
+    given, is (tick, screen): the screen the flight finds from that tick on."""
     twips = _f32(1440 / dpi)
     size = _f32(50 * twips)
-    limit_x = _f32(_f32(screen[0] * twips) - size)
-    limit_y = _f32(_f32(screen[1] * twips) - size)
+
+    def limits(screen):
+        return _f32(_f32(screen[0] * twips) - size), _f32(_f32(screen[1] * twips) - size)
+
     left, top, step_x, step_y = 2700.0, 1530.0, 50.0, 100.0
     path = []
-    for _ in range(ticks):
+    for tick in range(ticks):
         path.append((_nearest(_f32(left / twips)), _nearest(_f32(top / twips))))
+        limit_x, limit_y = limits(shrunk[1] if shrunk and tick + 1 >= shrunk[0] else screen)
         left, top = left + step_x, top + step_y  # whole twips: exact
-        if left < 0 or limit_x < left:
+        if (left < 0 and step_x < 0) or (limit_x < left and step_x > 0):
             step_x = -step_x
-        if top < 0 or limit_y < top:
+        if (top < 0 and step_y < 0) or (limit_y < top and step_y > 0):
             step_y = -step_y
     return path
 
@@ -468,6 +472,43 @@ def case_screen_resize(session, frames):
     session.resize_screen(*shrunk)
     covers(shrunk)
     follow.until(turns(follow.path)[1] + 3)
+    session.xdotool("key", "space")
+    ends_with_status_0(saver, "after a key")
+
+
+def case_shrink_far(session, frames):
+    """A screen shrunk while the butterfly is far beyond its new bottom edge:
+    it flies back in at its normal speed, fully inside within its distance
+    in steps and two ticks."""
+    small = (SCREEN[0], 120)
+    twips = 15  # at 96 dpi
+    session.resize_screen(*small, add_only=True)
+    session.xdotool("mousemove", "0", "0")  # where the smaller screen leaves it
+    saver = session.start("/S")
+    wait_for_saver_window(session)
+    before = Follow(session, frames, flight_path(96, SCREEN)).until(22)
+    session.resize_screen(*small)
+    deadline, inside = time.monotonic() + WAIT, None
+    while time.monotonic() < deadline and not inside:
+        # Seen whole only: a sprite cut by the bottom edge matches no frame.
+        inside = sprite_now(session, frames)
+    check(inside is not None, f"the butterfly not back within {WAIT} s")
+    # Across it stays far from the edges, so where it stands across tells the
+    # tick. Wine tells the saver of a change made outside it only some time
+    # later: the flight finds the small screen from some tick soon after the
+    # last sighting on, and then the path must be the one from there.
+    tick = round((inside[0] * twips - 2700) / 50)
+    found = [found for found in range(before + 1, before + 8)
+             if flight_path(96, SCREEN, tick + 1, (found, small))[tick] == inside]
+    check(found, f"at {inside} at tick {tick}: on no path from a shrink after tick {before}")
+    last_before = found[0] - 1
+    beyond = 1530 + 100 * last_before - (small[1] - 50) * twips
+    check(beyond > 300, f"the butterfly only {beyond} twips beyond the new edge")
+    entered = next(t for t, (_, y) in enumerate(flight_path(96, SCREEN, tick + 1, (found[0], small)))
+                   if t >= found[0] and y + 50 <= small[1])
+    check(entered - last_before <= math.ceil(beyond / 100) + 2,
+          f"back inside {entered - last_before} ticks after the shrink, from {beyond} twips")
+    check(saver.poll() is None, "the saver ended while nothing happened")
     session.xdotool("key", "space")
     ends_with_status_0(saver, "after a key")
 
