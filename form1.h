@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "display/frames/wing_beat.h"
 #include "host/form_host.h"
 
 class Form1 final : public host::Form {
@@ -24,7 +25,8 @@ class Form1 final : public host::Form {
   host::Timer Timer2;  // the flight: moves the sprite and reads the quit request
   host::Timer Timer1;  // the wing-beat: puts the next frame on the sprite
   host::Image Image1;  // the sprite, the one visible picture
-  host::ControlArray<host::Image, 8> Image3;  // the hidden frames of the wing-beat
+  // The hidden frames of the wing-beat.
+  host::ControlArray<host::Image, display::kWingBeat.size()> Image3;
 
   // Event operations.
   void Form_Load() override;

@@ -54,7 +54,7 @@ const std::array<ControlRecord, 11> kControls{
 }  // namespace
 
 const host::SceneDescription& Scene() {
-  static const host::SceneDescription scene{kForm1, kControls, {kPictureBlob, kPictureBlobSize}};
+  static const host::SceneDescription scene{kForm1, kControls, kPictureBlob};
   return scene;
 }
 

@@ -5,5 +5,5 @@
 void Form1::Timer1_Timer() {
   Image1.Picture(Image3(FrameIndex).Picture());
   FrameIndex = host::ToByte(host::AddInteger(FrameIndex, 1));
-  if (FrameIndex > 7) FrameIndex = 0;
+  if (FrameIndex >= Image3.size()) FrameIndex = 0;
 }

@@ -16,7 +16,7 @@
 #include "host/sim/sim_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  constexpr std::size_t kOffsets = 8 * 2;
+  constexpr std::size_t kOffsets = 2 * decltype(Form1::Image3)::size();
   if (size < kOffsets) return 0;
   const host::SceneDescription& real = display::Scene();
   std::array<host::ControlRecord, 11> controls{};

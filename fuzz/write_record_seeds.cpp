@@ -20,7 +20,7 @@ bool Write(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string Blob(std::size_t begin, std::size_t end) {
-  return {reinterpret_cast<const char*>(display::kPictureBlob + begin), end - begin};
+  return {reinterpret_cast<const char*>(display::kPictureBlob.data() + begin), end - begin};
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       seed.push_back(static_cast<char>(offset & 0xFF));
       seed.push_back(static_cast<char>(offset >> 8 & 0xFF));
     }
-    return Write(dir / "real", seed + Blob(0, display::kPictureBlobSize)) ? 0 : 1;
+    return Write(dir / "real", seed + Blob(0, display::kPictureBlob.size())) ? 0 : 1;
   }
   for (int frame = 0; frame < 5; ++frame) {
     const auto begin = static_cast<std::size_t>(display::kFrameRecordOffsets[frame]);

@@ -1,14 +1,17 @@
-// The eight frame pictures, embedded at build time as picture records in one
-// blob; frames 5, 6 and 7 are the files of frames 3, 2 and 1.
+// The frame pictures, embedded at build time as picture records in one blob,
+// one record for each frame of the wing-beat, in its order.
 #pragma once
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
+#include <span>
+
+#include "display/frames/wing_beat.h"
 
 namespace display {
 
-extern const std::uint8_t kPictureBlob[];
-extern const std::size_t kPictureBlobSize;
-extern const std::int32_t kFrameRecordOffsets[8];  // of frame i's record in kPictureBlob
+extern const std::span<const std::uint8_t> kPictureBlob;
+// Of frame i's record in kPictureBlob.
+extern const std::array<std::int32_t, kWingBeat.size()> kFrameRecordOffsets;
 
 }  // namespace display

@@ -10,10 +10,9 @@
 namespace test_support {
 
 Frames::Frames() {
-  const std::span<const std::uint8_t> blob(display::kPictureBlob, display::kPictureBlobSize);
   for (const std::int32_t offset : display::kFrameRecordOffsets) {
-    const auto gif =
-        host::posix::DecodeGif(host::ReadPictureRecord(blob, static_cast<std::size_t>(offset)));
+    const auto gif = host::posix::DecodeGif(
+        host::ReadPictureRecord(display::kPictureBlob, static_cast<std::size_t>(offset)));
     Frame frame{gif.width, {}, gif.width, gif.height, 0, 0};
     for (int y = 0; y < gif.height; ++y) {
       for (int x = 0; x < gif.width; ++x) {

@@ -226,7 +226,7 @@ TEST(PictureBlob, HoldsTheEightFramesAsRecordsOneAfterAnother) {
     SCOPED_TRACE("frame " + std::to_string(i));
     const auto offset = static_cast<std::size_t>(display::kFrameRecordOffsets[i]);
     ASSERT_EQ(offset, next);
-    ASSERT_LE(offset + 12, display::kPictureBlobSize);
+    ASSERT_LE(offset + 12, display::kPictureBlob.size());
     const Bytes file = FrameBytes(kFile[i]);
     EXPECT_EQ(U32At(offset), file.size() + 8);
     EXPECT_EQ(display::kPictureBlob[offset + 4], 0x6C);
@@ -234,11 +234,11 @@ TEST(PictureBlob, HoldsTheEightFramesAsRecordsOneAfterAnother) {
     EXPECT_EQ(display::kPictureBlob[offset + 6], 0);
     EXPECT_EQ(display::kPictureBlob[offset + 7], 0);
     ASSERT_EQ(U32At(offset + 8), file.size());
-    ASSERT_LE(offset + 12 + file.size(), display::kPictureBlobSize);
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), display::kPictureBlob + offset + 12));
+    ASSERT_LE(offset + 12 + file.size(), display::kPictureBlob.size());
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), display::kPictureBlob.data() + offset + 12));
     next = offset + 4 + U32At(offset);
   }
-  EXPECT_EQ(next, display::kPictureBlobSize);
+  EXPECT_EQ(next, display::kPictureBlob.size());
 }
 
 TEST(DrawingTool, RedrawsTheCommittedFramesByteForByte) {

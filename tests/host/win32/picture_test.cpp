@@ -147,10 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Gdi, Painting, testing::ValuesIn(kPaintings),
 TEST(Pictures, EverySceneFrameIs50By50WithATransparentSurround) {
   const PictureDecoder decoder;
   ASSERT_EQ(decoder.failure(), "");
-  const std::span<const std::uint8_t> blob(display::kPictureBlob, display::kPictureBlobSize);
   for (int frame = 0; frame < 8; ++frame) {
     const auto file = host::ReadPictureRecord(
-        blob, static_cast<std::size_t>(display::kFrameRecordOffsets[frame]));
+        display::kPictureBlob, static_cast<std::size_t>(display::kFrameRecordOffsets[frame]));
     const Decoded decoded = decoder.Decode(file);
     ASSERT_TRUE(decoded.picture) << frame << ": " << decoded.failure;
     ASSERT_EQ(decoded.picture->width, 50) << frame;
