@@ -13,6 +13,7 @@ bool InstanceSelection::HeldElsewhere() {
   if (owner_.get() != None) return false;
   const int screen = DefaultScreen(display_);
   const Atom selection = XInternAtom(display_, name_.c_str(), False);
+  selection_ = selection;
   XSetWindowAttributes no_attributes{};
   WindowHandle window(display_, XCreateWindow(display_, RootWindow(display_, screen), -1, -1, 1, 1,
                                               0, 0, InputOnly, CopyFromParent, 0, &no_attributes));

@@ -28,10 +28,16 @@ class InstanceSelection {
   // selection, and waits for the answer ICCCM owes it: there is none to
   // give, so a refusal goes to the requestor (SelectionNotify, property None).
   void Refuse(const XSelectionRequestEvent& request) const;
+  // Another client took the selection from this process: as with a manager
+  // selection, this saver has been replaced.
+  bool TakenAway(const XSelectionClearEvent& clear) const {
+    return owner_.get() != None && clear.window == owner_.get() && clear.selection == selection_;
+  }
 
  private:
   Display* display_;
   std::string name_;
+  Atom selection_ = None;
   WindowHandle owner_;  // small and never mapped, as a selection owner is
 };
 

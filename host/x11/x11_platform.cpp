@@ -216,6 +216,9 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
     case SelectionRequest:
       instance_.Refuse(event.xselectionrequest);
       break;
+    case SelectionClear:
+      if (instance_.TakenAway(event.xselectionclear)) sink.Deliver({Event::Kind::Close});
+      break;
     case MappingNotify:
       if (event.xmapping.request == MappingKeyboard) keyboard_changed_ = true;
       break;

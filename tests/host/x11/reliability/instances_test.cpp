@@ -1,6 +1,7 @@
 // Many copies on one display: exactly one saver runs, every other copy ends at
 // once through the unload whatever the environment says, the claim never
-// outlives its holder, and a client that asks for it is refused. A saver on another display, or
+// outlives its holder, a client that asks for it is refused, and one that takes
+// it replaces the saver. A saver on another display, or
 // another user, does not stop this one.
 #include <gtest/gtest.h>
 
@@ -307,6 +308,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"StringIntoNoProperty", "STRING", false, false},
                       Conversion{"RequestorGoneBeforeTheAnswer", "TARGETS", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaverTest, TheClaimTakenByAnotherClientEndsItAndANewCopyRunsAlone) {
+  // As with a manager selection, a new owner replaces the saver: the old one
+  // ends through the unload, within a tick.
+  constexpr auto kTick = 200ms;
+  auto saver = StartSaver({"/S"});
+  const Window first = WaitForWindow();
+  ASSERT_NE(first, None);
+  {
+    OtherClient taker(xvfb_.name(), 0, 0, 1, 1);
+    Display* display = taker.display();
+    XSetSelectionOwner(display, XInternAtom(display, "_FLITTERPANE_S0", False), taker.window(),
+                       CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(ExitedWith(saver->WaitForExit(kTick), 0)) << "not ended within a tick";
+    EXPECT_EQ(Stderr(), "");
+  }  // its connection closed: the claim is free again
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_NE(TopWindow(xvfb_.display()), first) << "the first saver's window stays";
+
+  auto next = StartSaver({"/S"}, "next");
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, None);
+  EXPECT_EQ(TopWindow(xvfb_.display()), window);
+  // It holds the claim alone: one copy more is refused.
+  auto refused = StartSaver({"/S"}, "refused");
+  EXPECT_TRUE(ExitedWith(refused->WaitForExit(kEndLimit), 0));
+  EXPECT_FALSE(xvfb_.AnyWindowMapped()) << "a second window was mapped";
+  EXPECT_FALSE(next->WaitForExit(0ms).has_value());
+  EXPECT_EQ(Stderr("next"), "");
+}
 
 // As another user: tries to reach the display, and squats the abstract socket
 // name that earlier builds locked `victim`'s saver with, its one backlog slot
