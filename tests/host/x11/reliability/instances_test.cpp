@@ -1,8 +1,8 @@
 // Many copies on one display: exactly one saver runs, every other copy ends at
 // once through the unload whatever the environment says, the claim never
 // outlives its holder, a client that asks for it is refused, and one that takes
-// it replaces the saver. A saver on another display, or
-// another user, does not stop this one.
+// it replaces the saver. A saver on another display, or another user, does
+// not stop this one.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
