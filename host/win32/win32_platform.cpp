@@ -266,6 +266,12 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
     case WM_XBUTTONUP:
       Deliver(ButtonEvent(message, wparam));
       return message == WM_XBUTTONUP ? TRUE : 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // A turn of any size, either way. It comes to the focus window or, on
+      // Windows 10 and later, the one under the pointer: one of ours either way.
+      Deliver({Event::Kind::Wheel});
+      return 0;
     case WM_MOUSEMOVE: {
       // Windows also sends one when the window appears under the resting
       // pointer or the cursor changes; a report at the same place again is

@@ -357,10 +357,13 @@ def flies_at(dpi):
     return case
 
 
-# Alt alone comes as WM_SYSKEYDOWN, other keys as WM_KEYDOWN.
+# Alt alone comes as WM_SYSKEYDOWN, other keys as WM_KEYDOWN. Wine makes X
+# buttons 4 and 5 WM_MOUSEWHEEL, 6 and 7 WM_MOUSEHWHEEL.
 DISMISSALS = {"click": ("click", "1"), "right_click": ("click", "3"),
               "middle_click": ("click", "2"), "move": ("mousemove_relative", "1", "0"),
-              "move_down": ("mousemove_relative", "0", "1"), "alt_key": ("key", "alt")}
+              "move_down": ("mousemove_relative", "0", "1"), "alt_key": ("key", "alt"),
+              "wheel_up": ("click", "4"), "wheel_down": ("click", "5"),
+              "wheel_left": ("click", "6"), "wheel_right": ("click", "7")}
 
 
 def dismissed_by(name):
@@ -550,8 +553,8 @@ def case_key_held(session, frames):
 def one_butterfly_on_the_primary(heads, primary):
     """The form's window covers the primary monitor alone and the butterfly
     flies there, turning at its edges; every other monitor has a grey cover,
-    over which a key, a click and a move end the saver as they do over the
-    form."""
+    over which a key, a click, a move and the wheel end the saver as they do
+    over the form."""
     lefts = [sum(w for w, _ in heads[:i]) for i in range(len(heads))]
     monitors = [(left, 0, w, h) for left, (w, h) in zip(lefts, heads)]
     primary_area = monitors[primary]
@@ -591,7 +594,8 @@ def one_butterfly_on_the_primary(heads, primary):
         check(session.probe.pointer_is_blank(), "the pointer shows over a cover")
         for i, (name, action) in enumerate((("key", ("key", "space")),
                                              ("click", ("click", "1")),
-                                             ("move", ("mousemove_relative", "1", "0")))):
+                                             ("move", ("mousemove_relative", "1", "0")),
+                                             ("wheel turn", ("click", "5")))):
             if i > 0:
                 saver = start_over(cover_areas[i % len(cover_areas)])[0]
             check(saver.poll() is None, "the saver ended while nothing happened")
