@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/host.h"
@@ -43,6 +44,28 @@ TEST(PictureRecord, ReadsRecordsOneAfterAnother) {
   EXPECT_EQ(host::ReadPictureRecord(Record({}), 0).size(), 0u);
 }
 
+// 70 000 bytes: both lengths need their third byte (0x01).
+std::vector<std::uint8_t> LargePicture() {
+  std::vector<std::uint8_t> picture(70'000);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i % 251);
+  return picture;
+}
+
+TEST(PictureRecord, ReadsAPictureWhoseLengthNeedsTheThirdByte) {
+  host::sim::SimPlatform sim;
+  host::Host host(sim);
+  const auto picture = LargePicture();
+  auto blob = Record(picture);
+  const auto next = Record({9});
+  blob.insert(blob.end(), next.begin(), next.end());
+  const auto read = host::ReadPictureRecord(blob, 0);
+  ASSERT_EQ(read.size(), picture.size());
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), picture.begin()));
+  const auto after = host::ReadPictureRecord(blob, 4 + picture.size() + 8);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], 9);
+}
+
 struct BadRecord {
   const char* name;
   std::vector<std::uint8_t> blob;
@@ -74,6 +97,7 @@ TEST_P(BadRecords, AreTheRunTimeErrorNeverAReadPastTheBuffer) {
 }
 
 const auto kGood = Record({1, 2, 3, 4});
+const auto kLarge = Record(LargePicture());
 
 INSTANTIATE_TEST_SUITE_P(
     Records, BadRecords,
@@ -87,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecord{"LengthNotNPlus8", With(kGood, 0, 13), 0,
                   "record length does not match picture length"},
         BadRecord{"PictureRunsPastTheEnd", Cut(kGood, 15), 0, "picture runs past the end"},
+        BadRecord{"LargeLengthNotNPlus8InTheThirdByte", With(kLarge, 2, 0x02), 0,
+                  "record length does not match picture length"},
+        BadRecord{"LargePictureLengthNotNInTheThirdByte", With(kLarge, 10, 0x00), 0,
+                  "record length does not match picture length"},
+        BadRecord{"LargePictureRunsPastTheEnd", Cut(kLarge, 12 + 69'999), 0,
+                  "picture runs past the end"},
         BadRecord{"HugeLength", With(With(Record({}), 3, 0xFF), 11, 0xFF), 0,
                   "picture runs past the end"},
         // N + 8 wraps to 0 in 32 bits.
