@@ -106,6 +106,61 @@ Bytes ControlAfterImage() {
                 control);
 }
 
+// Image data for `pixels` (8-bit codes, so 9-bit codes on the wire) that
+// never grows the code table: a clear code before each pixel, then the end.
+Bytes UnpackedLzw(const Bytes& pixels) {
+  std::vector<int> codes;
+  for (const std::uint8_t pixel : pixels) codes.insert(codes.end(), {256, pixel});
+  codes.push_back(257);
+  Bytes packed;
+  unsigned bits = 0, held = 0;
+  for (const int code : codes) {
+    bits |= static_cast<unsigned>(code) << held;
+    for (held += 9; held >= 8; held -= 8, bits >>= 8)
+      packed.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+  }
+  if (held > 0) packed.push_back(static_cast<std::uint8_t>(bits));
+  return packed;
+}
+
+TEST(DecodeGif, AnImageAtAnOffsetInsideTheScreenLandsThereAndLeavesTheRestSeeThrough) {
+  host::sim::SimPlatform sim;
+  host::Host host(sim);
+  // 7 by 3 at (11, 29): wider than high, and placed off both diagonals, so a
+  // swapped offset, a stride of the image's width or an offset left out all
+  // put the pixels elsewhere.
+  constexpr int kLeft = 11, kTop = 29, kWidth = 7, kHeight = 3;
+  const auto frame = gif_bytes::Parse(Good());
+  const int transparent = frame.extensions.at(0).sub_blocks.at(0).at(3);
+  Bytes pixels;
+  for (int i = 0; i < kWidth * kHeight; ++i)
+    pixels.push_back(static_cast<std::uint8_t>(i == 9 ? transparent : 40 + 3 * i));
+  Bytes file = Set16(Set16(Good(), kImageLeft, kLeft), kImageTop, kTop);
+  file = Set16(Set16(std::move(file), kImageWidth, kWidth), kImageWidth + 2, kHeight);
+  const Bytes data = UnpackedLzw(pixels);
+  ASSERT_LT(data.size(), 256u);
+  file.resize(kImageData);
+  file.push_back(static_cast<std::uint8_t>(data.size()));
+  file.insert(file.end(), data.begin(), data.end());
+  file.insert(file.end(), {0, 0x3B});
+
+  const auto decoded = host::posix::DecodeGif(file);
+  ASSERT_EQ(decoded.argb.size(), 2500u);
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      std::uint32_t expected = 0;
+      if (x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight) {
+        const int index = pixels[static_cast<std::size_t>((y - kTop) * kWidth + x - kLeft)];
+        const auto [r, g, b] = frame.palette[static_cast<std::size_t>(index)];
+        if (index != transparent)
+          expected = 0xFF000000u | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+      }
+      ASSERT_EQ(decoded.argb[static_cast<std::size_t>(y * 50 + x)], expected)
+          << "at " << x << ", " << y;
+    }
+  }
+}
+
 struct BadPicture {
   const char* name;
   Bytes file;
