@@ -228,6 +228,44 @@ TEST_F(HackMode, WhatIsUncoveredIsGreyWithTheButterflyAgain) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
 }
 
+TEST_F(HackMode, AnExposedBandAcrossTheButterflyIsRepaintedExactly) {
+  Display* display = xvfb_.display();
+  const Window window = MakeWindow({0, 0, 640, 480});
+  auto saver = StartHack(window, "--window-id");
+  ASSERT_TRUE(WaitForSprite(1s).has_value());
+  // The server clears an exposed area to the background; the saver paints the
+  // butterfly's part of it again. The next tick paints the whole sprite over
+  // whatever was there, so only a screen with the butterfly still where it was
+  // shows the expose's repaint alone: a cycle that a tick overtakes counts
+  // for nothing.
+  bool repainted = false;
+  for (int cycle = 0; cycle < 5 && !repainted; ++cycle) {
+    const auto before = SpriteNow();
+    ASSERT_TRUE(before.has_value());
+    std::optional<SpriteSeen> moved;
+    // Just after a tick, so the next is most of a tick away.
+    ASSERT_TRUE(Eventually(
+        [&] {
+          moved = SpriteNow();
+          return moved && (moved->x != before->x || moved->y != before->y);
+        },
+        1s));
+    // Wider than high, through the middle of the wings and on past them: a
+    // width and height taken the wrong way round leave part of it unpainted.
+    const Window cover = MakeWindow({moved->x + 10, moved->y + 20, 120, 20});
+    XUnmapWindow(display, cover);
+    XSync(display, False);
+    std::optional<SpriteSeen> after;
+    Eventually([&] { return (after = SpriteNow()).has_value(); }, 300ms);
+    repainted =
+        after && after->x == moved->x && after->y == moved->y && after->frame == moved->frame;
+    XDestroyWindow(display, cover);
+  }
+  EXPECT_TRUE(repainted);
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+}
+
 struct BadId {
   const char* name;
   // The arguments after "/S", with "WINDOW" standing for an id the test makes.
