@@ -433,5 +433,21 @@ TEST_F(HackMode, SigtermAndThenTheWindowGoneIsTheUnload) {
   EXPECT_EQ(Stderr(), "");
 }
 
+TEST_F(HackMode, SigtermReadAndTheWindowGoneAWakeupLaterIsStillTheUnload) {
+  // xscreensaver's SIGTERM, read in a wakeup of its own, and the window
+  // taken down with xscreensaver a moment later, before the next tick: the
+  // signal read then is what the window's going is checked against.
+  Display* display = xvfb_.display();
+  const Window window = MakeWindow({0, 0, 640, 480});
+  auto saver = StartHack(window, "--window-id");
+  ASSERT_TRUE(WaitForSprite(1s).has_value());
+  saver->Signal(SIGTERM);
+  std::this_thread::sleep_for(50ms);
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
+}
+
 }  // namespace
 }  // namespace x11_test
