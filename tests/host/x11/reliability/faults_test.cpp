@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/posix/unique_fd.h"
 #include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
 
@@ -155,6 +161,83 @@ INSTANTIATE_TEST_SUITE_P(
                       StuckCase{Stage::Running, 0, "Key", {"xdotool", "key", "space"}},
                       StuckCase{Stage::Running, 0, "Click", {"xdotool", "click", "1"}}),
     [](const auto& info) { return CaseName(info.param); });
+
+// The ending signals blocked in the test's thread while a child starts, as a
+// parent that blocked them starts it: the mask is inherited through exec.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+struct StalledStart {
+  const char* name;
+  bool wayland;  // a Wayland socket that never answers, else the X server grabbed
+  int signal;
+};
+
+void PrintTo(const StalledStart& c, std::ostream* os) { *os << c.name; }
+
+class StalledAtStartUnderABlockingParent : public SaverTestWithParam<StalledStart> {};
+
+TEST_P(StalledAtStartUnderABlockingParent, EndsAtOnceOnAnEndingSignal) {
+  // A display that has taken the connection and never answers holds the
+  // saver in its first round trip, before any event loop; a parent that
+  // blocked the ending signals (a shell script, a session manager) must not
+  // make it deaf to them there.
+  Display* display = xvfb_.display();
+  const std::string socket_path = runtime_.path() + "/wayland-silent";
+  const host::posix::UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  std::map<std::string, std::string> environment;
+  if (GetParam().wayland) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Connections wait in the backlog, taken by the kernel, never read.
+    ASSERT_EQ(listen(listener.get(), 4), 0);
+    environment = {{"WAYLAND_DISPLAY", socket_path}, {"DISPLAY", ""}};
+  } else {
+    XGrabServer(display);
+    XSync(display, False);
+  }
+  std::unique_ptr<ChildProcess> saver;
+  {
+    const EndingSignalsBlocked blocked;
+    saver =
+        std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},
+                                       Environment(environment), runtime_.path() + "/saver.err");
+  }
+  std::this_thread::sleep_for(300ms);
+  ASSERT_FALSE(saver->WaitForExit(0ms).has_value()) << Stderr();
+  saver->Signal(GetParam().signal);
+  const auto status = saver->WaitForExit(kEndUnderGrabLimit);
+  if (!GetParam().wayland) {
+    XUngrabServer(display);
+    XSync(display, False);
+  }
+  EXPECT_TRUE(ExitedWith(status, 0)) << "not ended while stalled";
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, StalledAtStartUnderABlockingParent,
+                         ::testing::Values(StalledStart{"X11GrabbedSIGTERM", false, SIGTERM},
+                                           StalledStart{"X11GrabbedSIGINT", false, SIGINT},
+                                           StalledStart{"X11GrabbedSIGHUP", false, SIGHUP},
+                                           StalledStart{"WaylandSilentSIGTERM", true, SIGTERM},
+                                           StalledStart{"WaylandSilentSIGINT", true, SIGINT},
+                                           StalledStart{"WaylandSilentSIGHUP", true, SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverTest, AnEndingSignalAtAnyMomentOfStartUpEndsIt) {
   // From its first instruction to its event loop, in steps shorter than any
