@@ -36,6 +36,11 @@ class DrawTarget {
   virtual bool given() const = 0;
 
   virtual void TakeMissingGrabs() {}
+  // Another client may have unmapped, moved or resized the saver's own
+  // window: Unmapped, Mapped and Configure see it, PutBack undoes it.
+  virtual void Unmapped(const XUnmapEvent& event) { (void)event; }
+  virtual void Mapped(const XMapEvent& event) { (void)event; }
+  virtual void PutBack() {}
   virtual void Raise() {}
   virtual void ShowPointer(bool shown) { (void)shown; }
   virtual bool IsDeleteRequest(const XClientMessageEvent& message) const {

@@ -141,11 +141,42 @@ void SaverWindow::ShowPointer(bool shown) {
 }
 
 void SaverWindow::Configure(const XConfigureEvent& event) {
+  if (IsOwn(event.event, event.window)) {
+    // The latest says where the window is now; the saver's own answer to a
+    // change comes back as one that matches.
+    misplaced_ = event.x != 0 || event.y != 0 || event.width != size_.width ||
+                 event.height != size_.height || event.border_width != 0;
+    return;
+  }
   if (event.window != DefaultRootWindow(display_)) return;
   size_ = {event.width, event.height};
-  if (exists())
-    XMoveResizeWindow(display_, window_.get(), 0, 0, static_cast<unsigned>(size_.width),
-                      static_cast<unsigned>(size_.height));
+  misplaced_ = true;
+}
+
+void SaverWindow::Unmapped(const XUnmapEvent& event) {
+  if (!IsOwn(event.event, event.window)) return;
+  mapped_ = false;
+  unmapped_by_other_ = true;
+  keyboard_grabbed_ = false;
+  pointer_grabbed_ = false;
+}
+
+void SaverWindow::Mapped(const XMapEvent& event) {
+  if (!IsOwn(event.event, event.window) || mapped_) return;
+  mapped_ = true;
+  TakeMissingGrabs();
+}
+
+void SaverWindow::PutBack() {
+  if (!exists()) return;
+  if (std::exchange(misplaced_, false)) {
+    XWindowChanges place{};
+    place.width = size_.width;
+    place.height = size_.height;
+    XConfigureWindow(display_, window_.get(), CWX | CWY | CWWidth | CWHeight | CWBorderWidth,
+                     &place);
+  }
+  if (std::exchange(unmapped_by_other_, false)) XMapRaised(display_, window_.get());
 }
 
 void SaverWindow::Release() {

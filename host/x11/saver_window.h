@@ -40,7 +40,16 @@ class SaverWindow final : public DrawTarget {
   // below 0. The cursor belongs to the window, so the pointer shows again
   // when the window goes, however the process ends.
   void ShowPointer(bool shown) override;  // the blank cursor is made the first time
+  // Of the root: the window follows the screen's new size. Of the window
+  // itself: anything but the whole screen is put back.
   void Configure(const XConfigureEvent& event) override;
+  // The server drops a window's grabs when it is unmapped: they are taken
+  // again once it is mapped again.
+  void Unmapped(const XUnmapEvent& event) override;
+  void Mapped(const XMapEvent& event) override;
+  // Maps the window again, at 0, 0 with the screen's size, after another
+  // client unmapped, moved or resized it.
+  void PutBack() override;
   bool IsDeleteRequest(const XClientMessageEvent& message) const override;
   // Nothing is freed.
   void Vanished() override { window_.Forget(); }
@@ -54,7 +63,15 @@ class SaverWindow final : public DrawTarget {
   CursorHandle blank_cursor_;
   Atom wm_protocols_ = None;
   Atom wm_delete_window_ = None;
+  // Told by the window's own StructureNotify, not the root's substructure,
+  // which tells the same again.
+  bool IsOwn(Window event_window, Window window) const {
+    return exists() && event_window == window_.get() && window == window_.get();
+  }
+
   bool mapped_ = false;
+  bool unmapped_by_other_ = false;  // to be mapped again
+  bool misplaced_ = false;          // to be put back over the whole screen
   bool keyboard_grabbed_ = false;
   bool pointer_grabbed_ = false;
   bool keyboard_missing_told_ = false;

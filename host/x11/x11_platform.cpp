@@ -91,6 +91,7 @@ void X11Platform::WaitAndDeliver(EventSink& sink) {
   // shown the window: the map does not wait for them, no tick makes them,
   // and a refused start never makes them at all.
   PrepareWaitingPictures();
+  if (target_) target_->PutBack();
   // All drawing of the events just run goes out here, in one write.
   painter_.Paint();
   loop_.WaitAndDeliver(sink);
@@ -186,7 +187,11 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
                         static_cast<unsigned short>(event.xexpose.width),
                         static_cast<unsigned short>(event.xexpose.height)});
       break;
+    case UnmapNotify:
+      target_->Unmapped(event.xunmap);
+      break;
     case MapNotify:
+      target_->Mapped(event.xmap);
       // Through the root's substructure: a window mapped after the saver's (a
       // notification, a tooltip) is over it.
       if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) WantRaise();

@@ -1,6 +1,7 @@
 // The grabs: taken once the window is mapped, asked for again on the ticks
 // while another client holds them, and the saver goes on without the keyboard
-// for as long as it cannot have it.
+// for as long as it cannot have it, and taken again with the window when
+// another client unmaps, moves or resizes it.
 // GoogleTest before Xlib, whose None macro would break it.
 #include <gtest/gtest.h>
 
@@ -41,6 +42,53 @@ TEST_F(SaverTest, TakesBothGrabsOnceAnotherClientLetsGoAndKeysEndItThen) {
             "Flitterpane: cannot grab the keyboard; keys may not end the saver\n"
             "Flitterpane: cannot grab the pointer\n");
 }
+
+// What another client does to the saver's window, by xdotool ("WINDOW" is
+// its id).
+struct TakenAway {
+  const char* name;
+  std::vector<std::string> tool;
+};
+
+void PrintTo(const TakenAway& taken, std::ostream* os) { *os << taken.name; }
+
+class WindowTakenAway : public SaverTestWithParam<TakenAway> {};
+
+TEST_P(WindowTakenAway, IsPutBackGreyWithTheGrabsAndAKeyEndsIt) {
+  OtherClient focused(xvfb_.name(), 0, 0, 1, 1);
+  focused.TakeFocus();
+  ASSERT_EQ(WaitForWindow(), focused.window());
+  auto saver = StartSaver({"/S"});
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, None);
+  ASSERT_TRUE(WaitForSprite().has_value());
+  std::vector<std::string> tool = GetParam().tool;
+  for (std::string& arg : tool)
+    if (arg == "WINDOW") arg = std::to_string(window);
+  ASSERT_EQ(Tool(tool), 0);
+  // Within a tick, and the time a capture takes.
+  EXPECT_TRUE(Eventually([&] { return SpriteNow().has_value(); }, 400ms))
+      << "the screen is not grey with the butterfly again";
+  // The focus is on the other client's window: a key reaches the saver only
+  // through its grab, which an unmap has made the server drop.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        Tool({"xdotool", "key", "space"});
+        return saver->WaitForExit(100ms).has_value();
+      },
+      1s))
+      << "a key does not end it";
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(0ms), 0));
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WindowTakenAway,
+    ::testing::Values(TakenAway{"Unmapped", {"xdotool", "windowunmap", "WINDOW"}},
+                      TakenAway{"MovedOffTheScreen",
+                                {"xdotool", "windowmove", "WINDOW", "5000", "5000"}},
+                      TakenAway{"ResizedTo1x1", {"xdotool", "windowsize", "WINDOW", "1", "1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The input that ends the saver, after those that only set the rest place.
 struct Input {

@@ -30,9 +30,14 @@ void OtherClient::Unmap() {
   XSync(display_, False);
 }
 
-bool OtherClient::HoldInput() {
+void OtherClient::TakeFocus() {
   MapRaised();
   XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+bool OtherClient::HoldInput() {
+  TakeFocus();
   const bool keyboard = XGrabKeyboard(display_, window_, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
   const bool pointer =

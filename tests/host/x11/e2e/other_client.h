@@ -28,6 +28,9 @@ class OtherClient {
   // no grab at all) and grabs the keyboard and the pointer on it; true when
   // both grabs were had.
   bool HoldInput();
+  // Maps its window and puts the focus on it, with no grab: keys then reach
+  // the saver only while it holds the keyboard.
+  void TakeFocus();
   void LetGoOfInput();
 
  private:
