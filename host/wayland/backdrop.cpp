@@ -10,6 +10,11 @@ std::uint32_t Channel(std::uint32_t rgb, int shift) {
 }
 
 constexpr int kSide = 4;  // pixels of the stretched buffer
+
+// XRGB8888's unused byte, set as an opaque alpha: weston 10's pixman
+// renderer copies it into the output, and its screenshooter then reads the
+// byte as alpha and writes the grey as transparent black.
+constexpr std::uint32_t kOpaque = 0xFF000000U;
 }  // namespace
 
 Backdrop::Backdrop(const Globals& globals, wl_surface* surface, std::uint32_t rgb)
@@ -24,7 +29,7 @@ Backdrop::Backdrop(const Globals& globals, wl_surface* surface, std::uint32_t rg
     // renderer that filters (pixman's, in wlroots) then finds the colour on
     // every side of what it samples, and draws no darker edge.
     buffer_ = ShmBuffer(globals.shm(), kSide, kSide, WL_SHM_FORMAT_XRGB8888);
-    std::ranges::fill(buffer_.pixels(), rgb);
+    std::ranges::fill(buffer_.pixels(), kOpaque | rgb);
     wp_viewport_set_source(viewport_.get(), wl_fixed_from_int(1), wl_fixed_from_int(1),
                            wl_fixed_from_int(kSide - 2), wl_fixed_from_int(kSide - 2));
   }
@@ -47,7 +52,7 @@ void Backdrop::Fill(LogicalSize size, int scale) {
     return;
   buffer_ =
       ShmBuffer(globals_.shm(), size.width * scale, size.height * scale, WL_SHM_FORMAT_XRGB8888);
-  std::ranges::fill(buffer_.pixels(), rgb_);
+  std::ranges::fill(buffer_.pixels(), kOpaque | rgb_);
   wl_surface_set_buffer_scale(surface_, scale);
   wl_surface_attach(surface_, buffer_.get(), 0, 0);
   wl_surface_damage_buffer(surface_, 0, 0, buffer_.width(), buffer_.height());

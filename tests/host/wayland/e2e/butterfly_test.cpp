@@ -25,6 +25,7 @@ std::optional<int> TickOf(const SpriteSeen& seen, double twips_per_pixel) {
 
 struct Flight {
   const char* name;
+  Kind kind;
   int scale;
   double twips_per_pixel;
 };
@@ -34,7 +35,7 @@ void PrintTo(const Flight& flight, std::ostream* os) { *os << flight.name; }
 class Butterfly : public SaverTest, public ::testing::WithParamInterface<Flight> {
  protected:
   // Twice the pixels at scale 2, so the flight has as far to go.
-  Butterfly() : SaverTest({1, 640, 480, GetParam().scale}) {}
+  Butterfly() : SaverTest(GetParam().kind, {1, 640, 480, GetParam().scale}) {}
 };
 
 TEST_P(Butterfly, AppearsAsAFrameOverGreyAndFliesTheModelPath) {
@@ -68,8 +69,13 @@ TEST_P(Butterfly, AppearsAsAFrameOverGreyAndFliesTheModelPath) {
   EXPECT_EQ(Stderr(), "");
 }
 
+// mutter's virtual monitors have no scale of their own.
 INSTANTIATE_TEST_SUITE_P(Scale, Butterfly,
-                         ::testing::Values(Flight{"One", 1, 15}, Flight{"Two", 2, 7.5}),
+                         ::testing::Values(Flight{"SwayOne", Kind::kSway, 1, 15},
+                                           Flight{"SwayTwo", Kind::kSway, 2, 7.5},
+                                           Flight{"WestonOne", Kind::kWeston, 1, 15},
+                                           Flight{"WestonTwo", Kind::kWeston, 2, 7.5},
+                                           Flight{"MutterOne", Kind::kMutter, 1, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(SaverTest, WritesOnlyTheLockFile) {
   ASSERT_EQ(Type("space"), 0);
   EXPECT_TRUE(ExitedWith(saver.WaitForExit(kMapLimit), 0)) << Stderr();
 
-  const std::string lock = runtime_.path() + "/" + host::wayland::LockName(sway_.socket());
+  const std::string lock = runtime_.path() + "/" + host::wayland::LockName(compositor().socket());
   EXPECT_THAT(FilesUsed(trace),
               UnorderedElementsAre(FileUse{runtime_.path(), false}, FileUse{lock, true}));
 }

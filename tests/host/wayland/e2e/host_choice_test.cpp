@@ -33,7 +33,7 @@ TEST_P(HostChoice, RunsOnTheHostTheEnvironmentPicks) {
       Environment({{"DISPLAY", xvfb_.name()},
                    {"FLITTERPANE_HOST", pick.forced},
                    {"WAYLAND_DISPLAY",
-                    pick.compositor_there ? sway_.socket() : runtime_.path() + "/no-such"}}),
+                    pick.compositor_there ? sway().socket() : runtime_.path() + "/no-such"}}),
       runtime_.path() + "/saver.err");
   if (pick.on_wayland) {
     ASSERT_TRUE(WaitForWindows());
@@ -46,7 +46,7 @@ TEST_P(HostChoice, RunsOnTheHostTheEnvironmentPicks) {
   if (pick.on_wayland) {
     EXPECT_FALSE(xvfb_.AnyWindowMapped());
   }
-  EXPECT_EQ(sway_.WindowsMapped("flitterpane"), pick.on_wayland ? 1 : 0);
+  EXPECT_EQ(sway().WindowsMapped("flitterpane"), pick.on_wayland ? 1 : 0);
   EXPECT_EQ(Stderr(), "");
 }
 

@@ -17,7 +17,7 @@ TEST_F(SaverTest, SwayidleStartsItAtEachIdleTime) {
   ASSERT_TRUE(WaitForWindows(1));
   ASSERT_TRUE(WaitForSprite().has_value());
   ASSERT_EQ(Type("space"), 0);
-  EXPECT_TRUE(Eventually([&] { return sway_.WindowsClosed("flitterpane") == 1; }, kEndLimit));
+  EXPECT_TRUE(Eventually([&] { return sway().WindowsClosed("flitterpane") == 1; }, kEndLimit));
   // Idle again a second after the key: the saver comes back.
   ASSERT_TRUE(WaitForWindows(2));
   EXPECT_TRUE(WaitForSprite().has_value());

@@ -20,7 +20,7 @@ TEST_F(TwoOutputs, AreBothCoveredGreyWithTheButterflyOnOne) {
   auto saver = StartSaver({"/S"});
   // The window, and a plain cover on the other output.
   ASSERT_TRUE(WaitForWindows(2));
-  const auto shot = sway_.Capture();
+  const auto shot = sway().Capture();
   ASSERT_EQ(shot.width, 1280);
   // Grey from end to end but for one butterfly.
   const auto seen = WaitForSprite();
@@ -35,10 +35,10 @@ TEST_F(TwoOutputs, AClickOnTheOtherOutputsCoverEndsIt) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows(2));
   // Warped over the cover, which is no motion, then a click there.
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor set 960 240"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor set 960 240"));
   EXPECT_FALSE(saver->WaitForExit(300ms).has_value());
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor press button1"));
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor release button1"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor press button1"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor release button1"));
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
 }
@@ -51,9 +51,9 @@ TEST_F(TwoOutputs, ThePointerHasNoImageOnEveryEnter) {
   ASSERT_TRUE(WaitForWindows(2));
   // Over to the other output and back, warped (an enter on each surface and
   // no motion, so nothing ends the saver), then ended.
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor set 960 240"));
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor set 320 240"));
-  ASSERT_TRUE(sway_.Command("seat seat0 cursor set 960 240"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor set 960 240"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor set 320 240"));
+  ASSERT_TRUE(sway().Command("seat seat0 cursor set 960 240"));
   EXPECT_FALSE(logged->WaitForExit(300ms).has_value());
   logged->Signal(SIGTERM);
   EXPECT_TRUE(ExitedWith(logged->WaitForExit(kEndLimit), 0));
@@ -82,15 +82,15 @@ TEST_F(SaverTest, CoversAnOutputThatComesWhileItRuns) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  ASSERT_TRUE(sway_.Command("create_output"));
+  ASSERT_TRUE(sway().Command("create_output"));
   // The same size as the first, so that the layout has no gap to capture.
-  ASSERT_TRUE(sway_.Command("output * mode 640x480"));
+  ASSERT_TRUE(sway().Command("output * mode 640x480"));
   ASSERT_TRUE(WaitForWindows(2));
   // Both grey but for the butterfly, and no pointer image put back over
   // the saver when the output came.
   EXPECT_TRUE(Eventually(
       [&] {
-        const auto shot = sway_.Capture();
+        const auto shot = sway().Capture();
         return shot.width == 1280 && frames_.Find(shot).has_value();
       },
       2s));

@@ -1,11 +1,32 @@
 #include "tests/host/wayland/e2e/saver_test.h"
 
+#include <cctype>
+
 namespace wayland_test {
+
+void PrintTo(Kind kind, std::ostream* os) { *os << NameOf(kind); }
+
+std::string CompositorName(const ::testing::TestParamInfo<Kind>& info) {
+  return NameOf(info.param);
+}
+
+std::string CaseName(Kind kind, const std::string& printed) {
+  std::string words;
+  for (const char c : printed) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      words += c;
+    } else if (!words.empty() && words.back() != '_') {
+      words += '_';
+    }
+  }
+  if (!words.empty() && words.back() == '_') words.pop_back();
+  return std::string(NameOf(kind)) + "_" + (words.empty() ? "None" : words);
+}
 
 std::vector<std::string> SaverTest::Environment(std::map<std::string, std::string> changes) const {
   changes.try_emplace("XDG_RUNTIME_DIR", runtime_.path());
   changes.try_emplace("FLITTERPANE_HOST", "");
-  return sway_.ClientEnvironment(changes);
+  return compositor_->ClientEnvironment(changes);
 }
 
 std::unique_ptr<ChildProcess> SaverTest::StartSaver(const std::vector<std::string>& args,
@@ -20,10 +41,15 @@ std::string SaverTest::Stderr(const std::string& name) const {
 }
 
 bool SaverTest::WaitForWindows(int count) {
+  if (!compositor_->WindowsMapped("flitterpane")) {
+    const bool seen = WaitForSprite(kMapLimit).has_value();
+    EXPECT_TRUE(seen) << "no saver seen covering the screen";
+    return seen;
+  }
   const bool mapped =
-      Eventually([&] { return sway_.WindowsMapped("flitterpane") >= count; }, kMapLimit);
-  EXPECT_TRUE(mapped) << "sway mapped " << sway_.WindowsMapped("flitterpane") << " of " << count
-                      << " saver windows";
+      Eventually([&] { return compositor_->WindowsMapped("flitterpane") >= count; }, kMapLimit);
+  EXPECT_TRUE(mapped) << "the compositor mapped " << *compositor_->WindowsMapped("flitterpane")
+                      << " of " << count << " saver windows";
   return mapped;
 }
 

@@ -1,6 +1,8 @@
-// The fixture of the tests that run the real saver on a headless sway: the
-// saver started with WAYLAND_DISPLAY naming that sway's socket and a private
-// runtime directory of its own (so tests never share the instance lock).
+// The fixture of the tests that run the real saver on a headless compositor:
+// the saver started with WAYLAND_DISPLAY naming that compositor's socket and
+// a private runtime directory of its own (so tests never share the instance
+// lock). A case that holds on every compositor is one table, instantiated
+// for each kind it can be checked on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +11,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "tests/host/wayland/e2e/compositor.h"
 #include "tests/host/wayland/e2e/sway.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sprite_finder.h"
@@ -32,7 +37,13 @@ inline constexpr milliseconds kEndLimit = 3s;
 
 class SaverTest : public ::testing::Test {
  protected:
-  explicit SaverTest(SwayOptions options = {}) : sway_(options) {}
+  explicit SaverTest(Kind kind = Kind::kSway, CompositorOptions options = {})
+      : compositor_(Compositor::Start(kind, options)) {}
+  explicit SaverTest(CompositorOptions options) : SaverTest(Kind::kSway, options) {}
+
+  Compositor& compositor() const { return *compositor_; }
+  // The compositor, for a case that only sway can show.
+  Sway& sway() const { return dynamic_cast<Sway&>(*compositor_); }
 
   std::vector<std::string> Environment(std::map<std::string, std::string> changes = {}) const;
   // The saver with these arguments; its stderr is kept under `name`.
@@ -44,19 +55,51 @@ class SaverTest : public ::testing::Test {
   }
   // Types one key on a virtual keyboard of its own (wtype).
   int Type(const std::string& key) const { return Tool({"wtype", "-k", key}); }
-  // Until sway has mapped `count` saver windows in all; fails the test
-  // otherwise.
+  // Until the compositor has mapped `count` saver windows in all, or, where
+  // it does not tell, until the first is seen covering the screen; fails the
+  // test otherwise.
   bool WaitForWindows(int count = 1);
   // The butterfly, once it is on the screen within `limit`.
   std::optional<SpriteSeen> WaitForSprite(milliseconds limit = 1s);
-  std::optional<SpriteSeen> SpriteNow() { return frames_.Find(sway_.Capture()); }
+  std::optional<SpriteSeen> SpriteNow() { return frames_.Find(compositor_->Capture()); }
 
-  Sway sway_;
+  std::unique_ptr<Compositor> compositor_;
   TempDir runtime_;
   Frames frames_;
 };
 
 template <typename Param>
 class SaverTestWithParam : public SaverTest, public ::testing::WithParamInterface<Param> {};
+
+// A case on each compositor of a table.
+class OnEachCompositor : public SaverTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  OnEachCompositor() : SaverTest(GetParam()) {}
+};
+
+// A table of cases, on each compositor of a table.
+template <typename Param>
+class CasesOnEachCompositor : public SaverTest,
+                              public ::testing::WithParamInterface<std::tuple<Kind, Param>> {
+ protected:
+  CasesOnEachCompositor() : SaverTest(std::get<0>(this->GetParam())) {}
+  const Param& Case() const { return std::get<1>(this->GetParam()); }
+};
+
+// The compositors, by what a test can do there: weston gives a test no
+// input and closes no client's window.
+inline const std::vector<Kind> kEveryCompositor{Kind::kSway, Kind::kWeston, Kind::kMutter};
+inline const std::vector<Kind> kWithInput{Kind::kSway, Kind::kMutter};
+inline const std::vector<Kind> kWithClose{Kind::kSway, Kind::kMutter};
+
+void PrintTo(Kind kind, std::ostream* os);
+
+// Test names: the compositor's, then the case's in letters and digits.
+std::string CompositorName(const ::testing::TestParamInfo<Kind>& info);
+std::string CaseName(Kind kind, const std::string& printed);
+template <typename Param>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Kind, Param>>& info) {
+  return CaseName(std::get<0>(info.param), ::testing::PrintToString(std::get<1>(info.param)));
+}
 
 }  // namespace wayland_test

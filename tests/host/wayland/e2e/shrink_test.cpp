@@ -14,8 +14,8 @@ TEST_F(SaverTest, BringsTheButterflyBackFromBelowAShrunkOutput) {
   test_support::ExpectBackFromBelowAShrunkScreen(
       [&] { return SpriteNow(); },
       [&](int height) {
-        return sway_.Command("output * mode 640x" + std::to_string(height)) &&
-               sway_.Capture().height == height;
+        return sway().Command("output * mode 640x" + std::to_string(height)) &&
+               sway().Capture().height == height;
       },
       100);
   EXPECT_FALSE(saver->WaitForExit(0ms).has_value());

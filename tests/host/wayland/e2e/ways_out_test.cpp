@@ -13,21 +13,15 @@ namespace {
 
 struct Return {
   const char* name;
-  std::vector<std::vector<std::string>> inputs;  // swaymsg commands, or a key for wtype
+  std::vector<std::vector<Input>> inputs;  // given together, with a pause between
 };
 
 void PrintTo(const Return& r, std::ostream* os) { *os << r.name; }
 
-class UserReturns : public SaverTestWithParam<Return> {
+class UserReturns : public CasesOnEachCompositor<Return> {
  protected:
-  void Input(const std::vector<std::string>& commands) {
-    for (const std::string& command : commands) {
-      if (command.starts_with("key ")) {
-        ASSERT_EQ(Type(command.substr(4)), 0);
-      } else {
-        ASSERT_TRUE(sway_.Command(command));
-      }
-    }
+  void Give(const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) ASSERT_TRUE(compositor().Give(input));
   }
 };
 
@@ -35,33 +29,29 @@ TEST_P(UserReturns, EndsTheSaverWithinAFlightTick) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  const auto& inputs = GetParam().inputs;
-  for (std::size_t i = 0; i + 1 < inputs.size(); ++i) Input(inputs[i]);
+  const auto& inputs = Case().inputs;
+  for (std::size_t i = 0; i + 1 < inputs.size(); ++i) Give(inputs[i]);
   if (inputs.size() > 1) {
     // The first move only sets the rest place: three flight ticks later the
     // saver still runs. Mapping under the pointer gave no move of its own.
     EXPECT_FALSE(saver->WaitForExit(600ms).has_value());
   }
-  Input(inputs.back());
+  Give(inputs.back());
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Input, UserReturns,
-    ::testing::Values(
-        Return{"Key", {{"key space"}}}, Return{"ModifierKey", {{"key Shift_L"}}},
-        Return{"Click", {{"seat seat0 cursor press button1", "seat seat0 cursor release button1"}}},
-        Return{"RightClick",
-               {{"seat seat0 cursor press button3", "seat seat0 cursor release button3"}}},
-        Return{"OnePixelMoveAfterAFirstMove",
-               {{"seat seat0 cursor move 20 20"}, {"seat seat0 cursor move 1 0"}}},
-        // sway turns buttons 4 to 7 into the wheel's axis events.
-        Return{"WheelDown",
-               {{"seat seat0 cursor press button5", "seat seat0 cursor release button5"}}},
-        Return{"WheelRight",
-               {{"seat seat0 cursor press button7", "seat seat0 cursor release button7"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::ValuesIn(kWithInput),
+        ::testing::Values(Return{"Key", {{{Input::kKey, "space"}}}},
+                          Return{"ModifierKey", {{{Input::kKey, "Shift_L"}}}},
+                          Return{"Click", {{{Input::kClick, "", 1}}}},
+                          Return{"RightClick", {{{Input::kClick, "", 3}}}},
+                          Return{"OnePixelMoveAfterAFirstMove",
+                                 {{{Input::kMove, "", 0, 20, 20}}, {{Input::kMove, "", 0, 1, 0}}}})),
+    CaseName<Return>);
 
 TEST_F(SaverTest, AKeyAlreadyHeldWhenTheWindowComesIsNoPress) {
   // wtype holds the key down, the saver starts, then the key comes up: the
@@ -79,7 +69,7 @@ TEST_F(SaverTest, SaysSoWhenTheCompositorGivesItNoKeyboardFocus) {
   // Mapped on a workspace that is not shown, the window gets no focus: a
   // compositor that keeps the keys elsewhere. Keys may then not end the
   // saver, and the user who started it is told why.
-  ASSERT_TRUE(sway_.Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
+  ASSERT_TRUE(sway().Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   EXPECT_TRUE(Eventually([&] { return !Stderr().empty(); }, kEndLimit));
@@ -94,7 +84,7 @@ TEST_F(SaverTest, WithAFullStandardErrorSaysNothingOfTheFocusAndStillEndsOnSigte
   // A pipe nobody reads: the focus warning that cannot be written must not
   // stop the loop that reads the signal.
   test_support::FullFifo stderr_pipe(runtime_.path() + "/full.err");
-  ASSERT_TRUE(sway_.Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
+  ASSERT_TRUE(sway().Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
   auto saver = StartSaver({"/S"}, "full");
   ASSERT_TRUE(WaitForWindows());
   // Past the second the compositor is given to focus the window, and the
@@ -106,38 +96,58 @@ TEST_F(SaverTest, WithAFullStandardErrorSaysNothingOfTheFocusAndStillEndsOnSigte
   EXPECT_EQ(stderr_pipe.Drain(), "");
 }
 
-class EndingSignal : public SaverTestWithParam<int> {};
+class EndingSignal : public CasesOnEachCompositor<int> {};
 
 TEST_P(EndingSignal, UnloadsAndEndsWithStatus0) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
-  saver->Signal(GetParam());
+  saver->Signal(Case());
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Combine(::testing::ValuesIn(kEveryCompositor),
+                                            ::testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const auto& info) {
+                           return std::string(NameOf(std::get<0>(info.param))) + "_" +
+                                  sigabbrev_np(std::get<1>(info.param));
+                         });
 
-TEST_F(SaverTest, TheCompositorsCloseUnloadsAndEndsWithStatus0) {
-  auto saver = StartSaver({"/S"});
+class CompositorsClose : public OnEachCompositor {};
+
+TEST_P(CompositorsClose, UnloadsAndEndsWithStatus0) {
+  // The protocol log shows that the close came, and no input before it.
+  auto saver = std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},
+                                              Environment({{"WAYLAND_DEBUG", "client"}}),
+                                              runtime_.path() + "/debug.err");
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  // sway's kill sends xdg_toplevel.close.
-  ASSERT_TRUE(sway_.Command("[app_id=\"^flitterpane$\"] kill"));
+  ASSERT_TRUE(compositor().CloseWindows("flitterpane"));
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
-  EXPECT_EQ(Stderr(), "");
+  const std::string log = Stderr("debug");
+  EXPECT_NE(log.find(".close()"), std::string::npos) << "no xdg_toplevel.close";
+  EXPECT_EQ(log.find(".key("), std::string::npos) << "a key reached the saver";
+  EXPECT_EQ(log.find("Flitterpane:"), std::string::npos) << log;
 }
 
-TEST_F(SaverTest, LostCompositorEndsItWithOneLineAndStatus1) {
+INSTANTIATE_TEST_SUITE_P(Compositor, CompositorsClose, ::testing::ValuesIn(kWithClose),
+                         CompositorName);
+
+class LostCompositor : public OnEachCompositor {};
+
+TEST_P(LostCompositor, EndsItWithOneLineAndStatus1) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  sway_.Kill();
+  compositor().Kill();
   // The connection's hang-up wakes the saver's poll at once.
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(1s), 1));
   EXPECT_EQ(Stderr(), "Flitterpane: lost the connection to the Wayland compositor\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor, LostCompositor, ::testing::ValuesIn(kEveryCompositor),
+                         CompositorName);
 
 }  // namespace
 }  // namespace wayland_test

@@ -12,29 +12,31 @@
 namespace wayland_test {
 namespace {
 
-class RunSwitch : public SaverTestWithParam<const char*> {};
+class RunSwitch : public CasesOnEachCompositor<std::string> {};
 
 TEST_P(RunSwitch, CoversTheOutputWithAFullscreenToplevelAndHidesThePointer) {
   // sway draws its pointer into what grim captures once a client has left
   // it over the desktop: a first saver, ended at once, does that.
-  auto first = StartSaver({GetParam()}, "first");
+  auto first = StartSaver({Case()}, "first");
   ASSERT_TRUE(WaitForWindows());
   first->Signal(SIGTERM);
   ASSERT_TRUE(ExitedWith(first->WaitForExit(kEndLimit), 0));
   ASSERT_TRUE(Eventually(
       [&] {
-        const auto desktop = sway_.Capture();
+        const auto desktop = compositor().Capture();
         return std::ranges::any_of(desktop.rgb, [&](auto rgb) { return rgb != desktop.rgb[0]; });
       },
       2s))
       << "no pointer on the desktop";
 
-  auto saver = StartSaver({GetParam()});
+  auto saver = StartSaver({Case()});
   ASSERT_TRUE(WaitForWindows(2));
-  EXPECT_TRUE(sway_.Command("[app_id=\"^flitterpane$\" title=\"^Flitterpane$\"] focus"));
-  EXPECT_NE(sway_.Query("get_tree").find("\"fullscreen_mode\": 1"), std::string::npos);
+  if (compositor().kind() == Kind::kSway) {
+    EXPECT_TRUE(sway().Command("[app_id=\"^flitterpane$\" title=\"^Flitterpane$\"] focus"));
+    EXPECT_NE(sway().Query("get_tree").find("\"fullscreen_mode\": 1"), std::string::npos);
+  }
   // Grey everywhere but the butterfly: no pointer, no border, no white or
-  // black square, no darker edge.
+  // black square, no darker edge, nothing of the desktop.
   EXPECT_TRUE(WaitForSprite().has_value());
 
   saver->Signal(SIGTERM);
@@ -42,30 +44,46 @@ TEST_P(RunSwitch, CoversTheOutputWithAFullscreenToplevelAndHidesThePointer) {
   EXPECT_EQ(Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(UpperAndLowerCase, RunSwitch, ::testing::Values("/S", "/s"));
+INSTANTIATE_TEST_SUITE_P(UpperAndLowerCase, RunSwitch,
+                         ::testing::Combine(::testing::ValuesIn(kEveryCompositor),
+                                            ::testing::Values("/S", "/s")),
+                         CaseName<std::string>);
 
-class Refusal : public SaverTestWithParam<std::vector<std::string>> {};
+class Refusal : public CasesOnEachCompositor<std::vector<std::string>> {};
 
 TEST_P(Refusal, EndsWithoutMakingASurface) {
-  auto saver = StartSaver(GetParam());
+  auto saver = StartSaver(Case());
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kMapLimit), 0));
-  // A window sway maps is in its tree; none was ever made.
-  EXPECT_EQ(sway_.WindowsMapped("flitterpane"), 0);
-  EXPECT_EQ(sway_.Query("get_tree").find("flitterpane"), std::string::npos);
+  // A window the compositor maps is in its tree; none was ever made.
+  EXPECT_EQ(compositor().WindowsMapped("flitterpane").value_or(0), 0);
+  if (compositor().kind() == Kind::kSway) {
+    EXPECT_EQ(sway().Query("get_tree").find("flitterpane"), std::string::npos);
+  }
+  EXPECT_FALSE(SpriteNow().has_value());
   EXPECT_EQ(Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, Refusal, ::testing::ValuesIn(test_support::kRefusedArguments));
+INSTANTIATE_TEST_SUITE_P(Arguments, Refusal,
+                         ::testing::Combine(::testing::ValuesIn(kEveryCompositor),
+                                            ::testing::ValuesIn(test_support::kRefusedArguments)),
+                         CaseName<std::vector<std::string>>);
 
-TEST_F(SaverTest, SecondCopyEndsUnseenWhileTheFirstRuns) {
+class SecondCopy : public OnEachCompositor {};
+
+TEST_P(SecondCopy, EndsUnseenWhileTheFirstRuns) {
   auto first = StartSaver({"/S"}, "first");
   ASSERT_TRUE(WaitForWindows());
   auto second = StartSaver({"/S"}, "second");
   EXPECT_TRUE(ExitedWith(second->WaitForExit(kMapLimit), 0));
-  EXPECT_EQ(sway_.WindowsMapped("flitterpane"), 1);
+  EXPECT_EQ(compositor().WindowsMapped("flitterpane").value_or(1), 1);
+  // One butterfly, over one grey.
+  EXPECT_TRUE(SpriteNow().has_value());
   EXPECT_FALSE(first->WaitForExit(0ms).has_value());
   EXPECT_EQ(Stderr("second"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor, SecondCopy, ::testing::ValuesIn(kEveryCompositor),
+                         CompositorName);
 
 // The time WAYLAND_DEBUG stamps on the log line at `at`, in milliseconds:
 // "[ 519160.096]  -> ...".
@@ -121,8 +139,8 @@ TEST_F(SaverTest, FollowsTheOutputWhenItShrinks) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  ASSERT_TRUE(sway_.Command("output * mode 320x240"));
-  ASSERT_EQ(sway_.Capture().width, 320);
+  ASSERT_TRUE(sway().Command("output * mode 320x240"));
+  ASSERT_EQ(sway().Capture().width, 320);
   // The flight bounces off the new bottom edge, 240 - 50 = 190, from its
   // start at 102, so the sprite turns up without ever going past one step
   // below it.
