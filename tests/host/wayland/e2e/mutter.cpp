@@ -136,8 +136,15 @@ void Mutter::Kill() {
   pid_t pid = 0;
   if (!(text >> pid) || pid <= 0) return;
   kill(pid, SIGKILL);
-  // Gone once its Wayland socket no longer takes connections.
-  test_support::Eventually([&] { return kill(pid, 0) != 0; }, milliseconds(5000));
+  // Gone once it is a zombie (nothing in its session reaps it) or reaped.
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  test_support::Eventually(
+      [&] {
+        const std::string text = test_support::FileText(stat);
+        const std::size_t state = text.rfind(") ");
+        return state == std::string::npos || text.compare(state + 2, 1, "Z") == 0;
+      },
+      milliseconds(5000));
 }
 
 }  // namespace wayland_test

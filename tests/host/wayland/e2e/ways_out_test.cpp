@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "tests/host/wayland/e2e/saver_test.h"
 
@@ -43,14 +44,14 @@ TEST_P(UserReturns, EndsTheSaverWithinAFlightTick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, UserReturns,
-    ::testing::Combine(
-        ::testing::ValuesIn(kWithInput),
-        ::testing::Values(Return{"Key", {{{Input::kKey, "space"}}}},
-                          Return{"ModifierKey", {{{Input::kKey, "Shift_L"}}}},
-                          Return{"Click", {{{Input::kClick, "", 1}}}},
-                          Return{"RightClick", {{{Input::kClick, "", 3}}}},
-                          Return{"OnePixelMoveAfterAFirstMove",
-                                 {{{Input::kMove, "", 0, 20, 20}}, {{Input::kMove, "", 0, 1, 0}}}})),
+    ::testing::Combine(::testing::ValuesIn(kWithInput),
+                       ::testing::Values(Return{"Key", {{{Input::kKey, "space"}}}},
+                                         Return{"ModifierKey", {{{Input::kKey, "Shift_L"}}}},
+                                         Return{"Click", {{{Input::kClick, "", 1}}}},
+                                         Return{"RightClick", {{{Input::kClick, "", 3}}}},
+                                         Return{"OnePixelMoveAfterAFirstMove",
+                                                {{{Input::kMove, "", 0, 20, 20}},
+                                                 {{Input::kMove, "", 0, 1, 0}}}})),
     CaseName<Return>);
 
 TEST_F(SaverTest, AKeyAlreadyHeldWhenTheWindowComesIsNoPress) {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 class CompositorsClose : public OnEachCompositor {};
 
 TEST_P(CompositorsClose, UnloadsAndEndsWithStatus0) {
-  // The protocol log shows that the close came, and no input before it.
+  // The protocol log shows that the close came, and no key press before it
+  // (mutter gives the window the release of its close key).
   auto saver = std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},
                                               Environment({{"WAYLAND_DEBUG", "client"}}),
                                               runtime_.path() + "/debug.err");
@@ -127,7 +129,11 @@ TEST_P(CompositorsClose, UnloadsAndEndsWithStatus0) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   const std::string log = Stderr("debug");
   EXPECT_NE(log.find(".close()"), std::string::npos) << "no xdg_toplevel.close";
-  EXPECT_EQ(log.find(".key("), std::string::npos) << "a key reached the saver";
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    // "wl_keyboard@12.key(3, 1138610, 62, 1)": a press.
+    EXPECT_FALSE(line.find(".key(") != std::string::npos && line.ends_with(", 1)")) << line;
+  }
   EXPECT_EQ(log.find("Flitterpane:"), std::string::npos) << log;
 }
 

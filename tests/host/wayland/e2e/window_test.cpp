@@ -77,7 +77,7 @@ TEST_P(SecondCopy, EndsUnseenWhileTheFirstRuns) {
   EXPECT_TRUE(ExitedWith(second->WaitForExit(kMapLimit), 0));
   EXPECT_EQ(compositor().WindowsMapped("flitterpane").value_or(1), 1);
   // One butterfly, over one grey.
-  EXPECT_TRUE(SpriteNow().has_value());
+  EXPECT_TRUE(WaitForSprite().has_value());
   EXPECT_FALSE(first->WaitForExit(0ms).has_value());
   EXPECT_EQ(Stderr("second"), "");
 }
