@@ -68,7 +68,9 @@ Mutter::Mutter(CompositorOptions options) : Compositor(Kind::kMutter) {
     monitors += " --virtual-monitor " + std::to_string(options.width) + "x" +
                 std::to_string(options.height);
   const std::string session =
-      "pipewire & wireplumber & "
+      // WirePlumber, which links the screen cast to its reader, gives up on
+      // a PipeWire not there yet.
+      "pipewire & until [ -S pipewire-0 ]; do sleep 0.02; done; wireplumber & "
       "mutter --wayland --headless --no-x11 --wayland-display=wayland-test" +
       monitors + " & echo $! > mutter.pid; exec /usr/bin/python3 mutter_remote.py " + kRemote;
   Launch({"sh", "-c", "cd \"$0\" && exec dbus-run-session --config-file=bus.conf -- sh -c \"$1\"",

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          Return{"RightClick", {{{Input::kClick, "", 3}}}},
                                          Return{"OnePixelMoveAfterAFirstMove",
                                                 {{{Input::kMove, "", 0, 20, 20}},
-                                                 {{Input::kMove, "", 0, 1, 0}}}})),
+                                                 {{Input::kMove, "", 0, 1, 0}}}},
+                                         Return{"WheelDown", {{{Input::kWheel, "", 0, 0, 1}}}},
+                                         Return{"WheelRight", {{{Input::kWheel, "", 0, 1, 0}}}})),
     CaseName<Return>);
 
 TEST_F(SaverTest, AKeyAlreadyHeldWhenTheWindowComesIsNoPress) {
