@@ -99,7 +99,7 @@ void WaylandPlatform::WaitAndDeliver(EventSink& sink) {
   loop_.WaitAndDeliver(sink);
 }
 
-short WaylandPlatform::BeforePoll() {
+short WaylandPlatform::BeforePoll(bool) {
   // What the listeners queued since the last read is followed first, so
   // that the requests it makes go out with the flush before the poll.
   connection_.DispatchPending();

@@ -25,7 +25,7 @@
 
 namespace host::wayland {
 
-class WaylandPlatform final : public Platform, private posix::EventLoop::Source {
+class WaylandPlatform final : public Platform {
  public:
   // `signals` made first of all, before the connection was opened.
   WaylandPlatform(posix::SignalWatch signals, DisplayPtr display, std::string command);
@@ -50,12 +50,13 @@ class WaylandPlatform final : public Platform, private posix::EventLoop::Source 
   [[noreturn]] void Exit(int status) override { posix::Exit(status); }
 
  private:
-  // posix::EventLoop::Source
-  short BeforePoll() override;
-  void AfterPoll(short revents) override;
-  bool HasQueued() override { return !events_.empty(); }
-  bool DeliverNext(EventSink& sink) override;
-  void OnTick() override { CheckKeyboardFocus(); }
+  // What the event loop asks of the display connection.
+  friend class posix::EventLoop<WaylandPlatform>;
+  short BeforePoll(bool waiting);
+  void AfterPoll(short revents);
+  bool HasQueued() { return !events_.empty(); }
+  bool DeliverNext(EventSink& sink);
+  void OnTick() { CheckKeyboardFocus(); }
 
   // Acks configures, follows the scale and the outputs, and commits what
   // that changed.
@@ -72,7 +73,7 @@ class WaylandPlatform final : public Platform, private posix::EventLoop::Source 
   Seat seat_;
   std::string command_;
   posix::InstanceLock lock_;
-  posix::EventLoop loop_;
+  posix::EventLoop<WaylandPlatform> loop_;
   DisplayScale scale_;
   // From the scene, when the window is made.
   std::string caption_;

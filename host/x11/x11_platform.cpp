@@ -92,13 +92,15 @@ void X11Platform::WaitAndDeliver(EventSink& sink) {
   // and a refused start never makes them at all.
   PrepareWaitingPictures();
   if (target_) target_->PutBack();
-  // All drawing of the events just run goes out here, in one write.
   painter_.Paint();
   loop_.WaitAndDeliver(sink);
 }
 
-short X11Platform::BeforePoll() {
-  XFlush(display_.get());
+short X11Platform::BeforePoll(bool waiting) {
+  // All drawing of the events just run goes out before a wait, in one
+  // write. A flush costs about a thousand instructions even when nothing is
+  // buffered, so a look at what has come (the flight tick's pump) makes none.
+  if (waiting) XFlush(display_.get());
   return POLLIN;
 }
 

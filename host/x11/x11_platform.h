@@ -23,7 +23,7 @@
 
 namespace host::x11 {
 
-class X11Platform final : public Platform, private posix::EventLoop::Source {
+class X11Platform final : public Platform {
  public:
   // `signals` made first of all, before the connection was opened;
   // `hack_request` the window given to draw in, if any.
@@ -46,12 +46,13 @@ class X11Platform final : public Platform, private posix::EventLoop::Source {
   [[noreturn]] void Exit(int status) override { posix::Exit(status); }
 
  private:
-  // posix::EventLoop::Source
-  short BeforePoll() override;
-  void AfterPoll(short revents) override;
-  bool HasQueued() override;
-  bool DeliverNext(EventSink& sink) override;
-  void OnTick() override;
+  // What the event loop asks of the display connection.
+  friend class posix::EventLoop<X11Platform>;
+  short BeforePoll(bool waiting);
+  void AfterPoll(short revents);
+  bool HasQueued();
+  bool DeliverNext(EventSink& sink);
+  void OnTick();
 
   void Handle(XEvent& event, EventSink& sink);
   // A top-level window other than the saver's, seen through the root's
@@ -74,7 +75,7 @@ class X11Platform final : public Platform, private posix::EventLoop::Source {
   float twips_per_pixel_;
   std::optional<HackWindowRequest> hack_request_;  // none: a window of its own
   InstanceSelection instance_;
-  posix::EventLoop loop_;
+  posix::EventLoop<X11Platform> loop_;
   std::vector<SpritePicture*> unprepared_;  // decoded, without their pixmaps yet
   std::optional<PixelFormat> format_;
   Rgb background_{};
