@@ -92,11 +92,13 @@ double StampAt(const std::string& log, std::size_t at) {
   return std::stod(log.substr(open + 1, log.find(']', open) - open - 1));
 }
 
-TEST_F(SaverTest, AcksTheFullscreenSizeAtOnceNotAtTheFirstTick) {
-  // sway shows a window only once it has acked the configure that makes it
-  // fullscreen: until then the output shows the desktop. The ack goes out
-  // as soon as the configure comes, not with the first tick's drawing of
-  // the sprite 200 ms after the start.
+class AcksTheFullscreenSize : public OnEachCompositor {};
+
+TEST_P(AcksTheFullscreenSize, AtOnceNotAtTheFirstTick) {
+  // A compositor shows a window only once it has acked the configure that
+  // makes it fullscreen: until then the output shows the desktop. The ack
+  // goes out as soon as the configure comes, not with the first tick's
+  // drawing of the sprite 200 ms after the start.
   auto saver = std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},
                                               Environment({{"WAYLAND_DEBUG", "client"}}),
                                               runtime_.path() + "/debug.err");
@@ -119,6 +121,9 @@ TEST_F(SaverTest, AcksTheFullscreenSizeAtOnceNotAtTheFirstTick) {
   // millisecond before it.
   EXPECT_GT(StampAt(log, first_tick) - StampAt(log, acked), 20.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor, AcksTheFullscreenSize, ::testing::ValuesIn(kEveryCompositor),
+                         CompositorName);
 
 TEST_F(SaverTest, ACopyOnAnotherCompositorRunsToo) {
   // The lock is the compositor's, not the user's: with the same runtime
