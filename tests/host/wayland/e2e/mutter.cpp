@@ -72,7 +72,8 @@ Mutter::Mutter(CompositorOptions options) : Compositor(Kind::kMutter) {
       // a PipeWire not there yet.
       "pipewire & until [ -S pipewire-0 ]; do sleep 0.02; done; wireplumber & "
       "mutter --wayland --headless --no-x11 --wayland-display=wayland-test" +
-      monitors + " & echo $! > mutter.pid; exec /usr/bin/python3 mutter_remote.py " + kRemote;
+      monitors + " & echo $! > mutter.pid; exec /usr/bin/python3 mutter_remote.py " + kRemote +
+      " " + std::to_string(options.outputs);
   Launch({"sh", "-c", "cd \"$0\" && exec dbus-run-session --config-file=bus.conf -- sh -c \"$1\"",
           dir(), session},
          {"PATH=/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir(), "HOME=" + dir(),

@@ -2,24 +2,26 @@
 """Pictures of a headless mutter and input into it, through mutter's own
 remote desktop and screen cast interfaces, for the tests.
 
-    mutter_remote.py SOCKET
+    mutter_remote.py SOCKET MONITORS
 
 Run on mutter's session bus (DBUS_SESSION_BUS_ADDRESS) with its PipeWire
 (XDG_RUNTIME_DIR). It starts one remote desktop session with a screen cast
-of the first monitor, pointer drawn in, and holds it for its whole run: the
+of each of the MONITORS virtual monitors (Meta-0, Meta-1, ..., which mutter
+lays out from left to right), pointer drawn in, and holds it for its whole
+run: the
 session's virtual keyboard and pointer are the seat's only devices, and a
 device that comes and goes per key would leave a new client's keyboard
 without its keymap, as on sway. Then it answers on the Unix socket SOCKET,
 one request a connection, one line each:
 
-    capture            a binary PPM of the latest frame
+    capture            a binary PPM of the latest frames, side by side
     key KEYSYM         a press and release (KEYSYM in hex, X11's numbers)
     button CODE        a press and release (CODE as in linux/input.h)
     move DX DY         a relative pointer motion
     wheel DX DY        the wheel turned by steps (right and down)
 
 Each input request is answered with "ok" once mutter has taken it. The
-socket appears once the first frame has come."""
+socket appears once the first frame of each monitor has come."""
 
 import os
 import socket
@@ -44,9 +46,13 @@ def proxy(bus, name, path, interface):
 
 
 class Remote:
-    def __init__(self, socket_path):
+    def __init__(self, socket_path, monitors):
         self.socket_path = socket_path
-        self.frame = None
+        self.monitors = monitors
+        self.frames = {}  # monitor -> (width, height, rows of RGB)
+        self.listening = False
+        self.streams = []
+        self.pipelines = []
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         # mutter takes its names, and reaches PipeWire, a while after its start.
         deadline = time.monotonic() + START_LIMIT
@@ -60,6 +66,7 @@ class Remote:
                 time.sleep(0.05)
 
     def start(self):
+        self.streams = []
         desktop = proxy(self.bus, DESKTOP, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop")
         (path,) = desktop.call_sync("CreateSession", None, 0, -1, None).unpack()
         self.session = proxy(self.bus, DESKTOP, path, "org.gnome.Mutter.RemoteDesktop.Session")
@@ -70,12 +77,15 @@ class Remote:
             GLib.Variant("(a{sv})", ({"remote-desktop-session-id": GLib.Variant("s", session_id)},)),
             0, -1, None).unpack()
         cast_session = proxy(self.bus, CAST, cast_path, "org.gnome.Mutter.ScreenCast.Session")
-        (stream_path,) = cast_session.call_sync(
-            "RecordMonitor",
-            GLib.Variant("(sa{sv})", ("", {"cursor-mode": GLib.Variant("u", CURSOR_EMBEDDED)})),
-            0, -1, None).unpack()
-        self.stream = proxy(self.bus, CAST, stream_path, "org.gnome.Mutter.ScreenCast.Stream")
-        self.stream.connect("g-signal", self.on_stream_signal)
+        for monitor in range(self.monitors):
+            (stream_path,) = cast_session.call_sync(
+                "RecordMonitor",
+                GLib.Variant("(sa{sv})", (f"Meta-{monitor}",
+                                          {"cursor-mode": GLib.Variant("u", CURSOR_EMBEDDED)})),
+                0, -1, None).unpack()
+            stream = proxy(self.bus, CAST, stream_path, "org.gnome.Mutter.ScreenCast.Stream")
+            stream.connect("g-signal", self.on_stream_signal, monitor)
+            self.streams.append(stream)
         self.session.call_sync("Start", None, 0, -1, None)
         # mutter makes the session's keyboard and pointer at their first use:
         # a shift and a motion by nothing, before any client is there.
@@ -83,29 +93,40 @@ class Remote:
         self.notify("NotifyKeyboardKeysym", "(ub)", SHIFT_L, False)
         self.notify("NotifyPointerMotionRelative", "(dd)", 0.0, 0.0)
 
-    def on_stream_signal(self, _proxy, _sender, signal, parameters):
+    def on_stream_signal(self, _proxy, _sender, signal, parameters, monitor):
         if signal != "PipeWireStreamAdded":
             return
         (node,) = parameters.unpack()
-        self.pipeline = Gst.parse_launch(
+        pipeline = Gst.parse_launch(
             f"pipewiresrc path={node} always-copy=true ! videoconvert ! video/x-raw,format=RGB ! "
             "appsink name=sink emit-signals=true max-buffers=1 drop=true sync=false")
-        self.pipeline.get_by_name("sink").connect("new-sample", self.on_sample)
-        self.pipeline.set_state(Gst.State.PLAYING)
+        pipeline.get_by_name("sink").connect("new-sample", self.on_sample, monitor)
+        pipeline.set_state(Gst.State.PLAYING)
+        self.pipelines.append(pipeline)
 
-    def on_sample(self, sink):
+    def on_sample(self, sink, monitor):
+        # On GStreamer's streaming thread: one assignment, under Python's lock.
         sample = sink.emit("pull-sample")
         structure = sample.get_caps().get_structure(0)
         width, height = structure.get_value("width"), structure.get_value("height")
         buffer = sample.get_buffer()
         data = buffer.extract_dup(0, buffer.get_size())
         stride = len(data) // height
-        rows = b"".join(data[y * stride:y * stride + width * 3] for y in range(height))
-        first = self.frame is None
-        self.frame = b"P6\n%d %d\n255\n" % (width, height) + rows
-        if first:
+        self.frames[monitor] = (width, height,
+                                [data[y * stride:y * stride + width * 3] for y in range(height)])
+        if len(self.frames) == self.monitors and not self.listening:
+            self.listening = True
             GLib.idle_add(self.listen)
         return Gst.FlowReturn.OK
+
+    def picture(self):
+        frames = [self.frames[monitor] for monitor in range(self.monitors)]
+        height = frames[0][1]
+        if any(frame[1] != height for frame in frames):
+            return b""
+        width = sum(frame[0] for frame in frames)
+        rows = (b"".join(frame[2][y] for frame in frames) for y in range(height))
+        return b"P6\n%d %d\n255\n" % (width, height) + b"".join(rows)
 
     def listen(self):
         server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -121,7 +142,7 @@ class Remote:
 
     def answer(self, words):
         if words[0] == "capture":
-            return self.frame
+            return self.picture()
         if words[0] == "key":
             keysym = int(words[1], 16)
             self.notify("NotifyKeyboardKeysym", "(ub)", keysym, True)
@@ -161,7 +182,7 @@ class Remote:
 def main():
     Gst.init(None)
     loop = GLib.MainLoop()
-    Remote(sys.argv[1])
+    Remote(sys.argv[1], int(sys.argv[2]))
     loop.run()
 
 

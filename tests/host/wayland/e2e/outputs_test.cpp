@@ -16,11 +16,17 @@ class TwoOutputs : public SaverTest {
   TwoOutputs() : SaverTest({2, 640, 480, 1}) {}
 };
 
-TEST_F(TwoOutputs, AreBothCoveredGreyWithTheButterflyOnOne) {
+// Where a headless compositor makes two outputs: weston 10's makes one.
+class TwoOutputsOnEach : public SaverTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  TwoOutputsOnEach() : SaverTest(GetParam(), {2, 640, 480, 1}) {}
+};
+
+TEST_P(TwoOutputsOnEach, AreBothCoveredGreyWithTheButterflyOnOne) {
   auto saver = StartSaver({"/S"});
   // The window, and a plain cover on the other output.
   ASSERT_TRUE(WaitForWindows(2));
-  const auto shot = sway().Capture();
+  const auto shot = compositor().Capture();
   ASSERT_EQ(shot.width, 1280);
   // Grey from end to end but for one butterfly.
   const auto seen = WaitForSprite();
@@ -30,6 +36,9 @@ TEST_F(TwoOutputs, AreBothCoveredGreyWithTheButterflyOnOne) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositor, TwoOutputsOnEach,
+                         ::testing::Values(Kind::kSway, Kind::kMutter), CompositorName);
 
 TEST_F(TwoOutputs, AClickOnTheOtherOutputsCoverEndsIt) {
   auto saver = StartSaver({"/S"});
