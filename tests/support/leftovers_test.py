@@ -25,6 +25,8 @@ XSCREENSAVER_TEST = "Xscreensaver.RunsTheSaverInItsWindowPastTheWatchdogAndEndsI
 # A short test repeated: whenever it is killed, its servers are up or coming.
 WAYLAND_TEST = ["--gtest_filter=SaverTest.FollowsTheOutputWhenItShrinks",
                 "--gtest_repeat=1000"]
+WESTON_TEST = ["--gtest_filter=Compositor/SecondCopy.EndsUnseenWhileTheFirstRuns/Weston",
+               "--gtest_repeat=1000"]
 MUTTER_TEST = ["--gtest_filter=Compositor/SecondCopy.EndsUnseenWhileTheFirstRuns/Mutter",
                "--gtest_repeat=1000"]
 
@@ -107,6 +109,7 @@ def main():
     python = sys.executable
     xscreensaver = ["Xvfb", "xscreensaver", "flitterpane"]
     sway = ["sway", "wayvnc", "swaymsg", "flitterpane"]
+    weston = ["weston", "weston-desktop-", "flitterpane"]
     mutter = ["dbus-daemon", "pipewire", "wireplumber", "mutter", "python3", "flitterpane"]
     cases = [
         # ctest's own time limit, on a test whose hack is the daemon's child.
@@ -119,9 +122,11 @@ def main():
          [x11_tests, "--gtest_filter=" + XSCREENSAVER_TEST], xscreensaver, True),
         ("the test under reap.py killed", [python, reap, wayland_tests, *WAYLAND_TEST], sway, True),
         ("the wayland test binary killed", [wayland_tests, *WAYLAND_TEST], sway, True),
+        ("the weston test binary killed", [wayland_tests, *WESTON_TEST], weston, True),
         # mutter in a D-Bus session of its own, with PipeWire beside it.
         ("the mutter test under reap.py killed", [python, reap, wayland_tests, *MUTTER_TEST],
          mutter, True),
+        ("the mutter test binary killed", [wayland_tests, *MUTTER_TEST], mutter, True),
         # A server that makes itself a session of its own, as a wineserver
         # does, and one whose parent ended.
         ("a daemon under reap.py killed",

@@ -58,23 +58,33 @@ Mutter::Mutter(CompositorOptions options) : Compositor(Kind::kMutter) {
   std::ofstream(Path(".config/glib-2.0/settings/keyfile"))
       << "[org/gnome/desktop/wm/keybindings]\nclose=['F4']\n";
   std::ofstream(Path("bus.conf")) << BusConfig(dir());
+  // The bus, too, ends with the session that started it.
+  std::ofstream(Path("bus-daemon"))
+      << "#!/bin/sh\nexec setpriv --pdeathsig=KILL dbus-daemon \"$@\"\n";
+  std::filesystem::permissions(Path("bus-daemon"), std::filesystem::perms::owner_all);
   std::filesystem::copy_file(FLITTERPANE_MUTTER_REMOTE, Path("mutter_remote.py"));
-  for (const char* path : {".config", ".config/glib-2.0", ".config/glib-2.0/settings",
-                           ".config/glib-2.0/settings/keyfile", "bus.conf", "mutter_remote.py"})
+  for (const char* path :
+       {".config", ".config/glib-2.0", ".config/glib-2.0/settings",
+        ".config/glib-2.0/settings/keyfile", "bus.conf", "bus-daemon", "mutter_remote.py"})
     GiveToNobody(Path(path));
 
   std::string monitors;
   for (int i = 0; i < options.outputs; ++i)
     monitors += " --virtual-monitor " + std::to_string(options.width) + "x" +
                 std::to_string(options.height);
+  // Each with the parent-death signal, so that all end with the session
+  // (which ends with the test) even where no one reaps what it leaves.
   const std::string session =
       // WirePlumber, which links the screen cast to its reader, gives up on
       // a PipeWire not there yet.
-      "pipewire & until [ -S pipewire-0 ]; do sleep 0.02; done; wireplumber & "
-      "mutter --wayland --headless --no-x11 --wayland-display=wayland-test" +
-      monitors + " & echo $! > mutter.pid; exec /usr/bin/python3 mutter_remote.py " + kRemote +
+      "die='setpriv --pdeathsig=KILL'; $die pipewire & "
+      "until [ -S pipewire-0 ]; do sleep 0.02; done; $die wireplumber & "
+      "$die mutter --wayland --headless --no-x11 --wayland-display=wayland-test" +
+      monitors + " & echo $! > mutter.pid; exec $die /usr/bin/python3 mutter_remote.py " + kRemote +
       " " + std::to_string(options.outputs);
-  Launch({"sh", "-c", "cd \"$0\" && exec dbus-run-session --config-file=bus.conf -- sh -c \"$1\"",
+  Launch({"sh", "-c",
+          "cd \"$0\" && exec dbus-run-session --config-file=bus.conf --dbus-daemon=./bus-daemon "
+          "-- sh -c \"$1\"",
           dir(), session},
          {"PATH=/usr/local/bin:/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir(), "HOME=" + dir(),
           "GSETTINGS_BACKEND=keyfile", "NO_AT_BRIDGE=1"},
