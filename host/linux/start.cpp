@@ -1,6 +1,7 @@
 // The Linux saver's entry into the form host: one program, two hosts, chosen
 // when it starts.
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "host/diagnostics.h"
@@ -57,9 +58,18 @@ int RunSaver(std::unique_ptr<Form> form, const SceneDescription& scene, Argument
   }
   std::string why_no_compositor;
   if (choice->wayland) {
+    // The layer shell where the compositor offers it; "xdg" takes the
+    // fallback's fullscreen toplevel even there.
+    const char* shell = std::getenv("FLITTERPANE_WAYLAND_SHELL");
+    const std::string_view shell_name = shell ? shell : "";
+    if (shell_name != "" && shell_name != "layer" && shell_name != "xdg") {
+      Warn({"FLITTERPANE_WAYLAND_SHELL must be layer or xdg, not \"", shell_name, "\""});
+      std::exit(kExitError);
+    }
     if (auto display = wayland::Connection::Connect())
       std::exit(RunSaver<wayland::WaylandPlatform>(std::move(form), scene, std::move(signals),
-                                                   std::move(display), std::move(command)));
+                                                   std::move(display), std::move(command),
+                                                   shell_name == "xdg"));
     // libwayland's own default when WAYLAND_DISPLAY is not set.
     const char* name = Named("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
     why_no_compositor = std::string("cannot connect to the Wayland compositor \"") + name + "\"";

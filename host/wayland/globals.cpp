@@ -14,6 +14,7 @@ constexpr std::uint32_t kWmBaseVersion = 5;      // wm_capabilities
 constexpr std::uint32_t kSeatVersion = 7;        // keymaps mapped private
 constexpr std::uint32_t kOutputMinVersion = 2;   // scale and done
 constexpr std::uint32_t kOutputVersion = 4;
+constexpr std::uint32_t kLayerShellVersion = 4;  // as sway 1.7 offers it
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface,
@@ -105,6 +106,9 @@ void Globals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
   } else if (interface == wp_single_pixel_buffer_manager_v1_interface.name) {
     self->single_pixel_.reset(Bind<wp_single_pixel_buffer_manager_v1>(
         registry, name, wp_single_pixel_buffer_manager_v1_interface, version, 1));
+  } else if (interface == zwlr_layer_shell_v1_interface.name) {
+    self->layer_shell_.reset(Bind<zwlr_layer_shell_v1>(
+        registry, name, zwlr_layer_shell_v1_interface, version, kLayerShellVersion));
   }
 }
 

@@ -1,7 +1,7 @@
 // The compositor's globals the saver binds: the ones it needs (compositor,
 // sub-surfaces, shared memory, xdg-shell), the ones it uses when offered
-// (viewporter, fractional scale, single-pixel buffers, the seat), and the
-// outputs as they come and go.
+// (viewporter, fractional scale, single-pixel buffers, the layer shell, the
+// seat), and the outputs as they come and go.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,7 @@ class Globals {
   wp_viewporter* viewporter() const { return viewporter_.get(); }
   wp_fractional_scale_manager_v1* fractional_scale() const { return fractional_scale_.get(); }
   wp_single_pixel_buffer_manager_v1* single_pixel() const { return single_pixel_.get(); }
+  zwlr_layer_shell_v1* layer_shell() const { return layer_shell_.get(); }
 
   // In the order the compositor announced them.
   const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
@@ -68,6 +69,7 @@ class Globals {
   ViewporterPtr viewporter_;
   FractionalScaleManagerPtr fractional_scale_;
   SinglePixelBufferManagerPtr single_pixel_;
+  LayerShellPtr layer_shell_;
   std::vector<std::unique_ptr<Output>> outputs_;
   bool outputs_changed_ = false;
 };

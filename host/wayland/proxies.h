@@ -9,6 +9,7 @@
 #include "fractional-scale-v1-client-protocol.h"
 #include "single-pixel-buffer-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace host::wayland {
@@ -41,6 +42,15 @@ struct ProxyDelete {
   void operator()(wp_single_pixel_buffer_manager_v1* proxy) const {
     wp_single_pixel_buffer_manager_v1_destroy(proxy);
   }
+  void operator()(zwlr_layer_shell_v1* proxy) const {
+    // Its destroy request came in version 3; before it, only the proxy goes.
+    if (zwlr_layer_shell_v1_get_version(proxy) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+      zwlr_layer_shell_v1_destroy(proxy);
+    } else {
+      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(proxy));
+    }
+  }
+  void operator()(zwlr_layer_surface_v1* proxy) const { zwlr_layer_surface_v1_destroy(proxy); }
 };
 template <typename T>
 using Proxy = std::unique_ptr<T, ProxyDelete>;
@@ -65,5 +75,7 @@ using ViewportPtr = Proxy<wp_viewport>;
 using FractionalScaleManagerPtr = Proxy<wp_fractional_scale_manager_v1>;
 using FractionalScalePtr = Proxy<wp_fractional_scale_v1>;
 using SinglePixelBufferManagerPtr = Proxy<wp_single_pixel_buffer_manager_v1>;
+using LayerShellPtr = Proxy<zwlr_layer_shell_v1>;
+using LayerSurfacePtr = Proxy<zwlr_layer_surface_v1>;
 
 }  // namespace host::wayland

@@ -22,6 +22,11 @@ class Seat {
 
   bool has_keyboard() const { return keyboard_.has_value(); }
   bool keyboard_focused() const { return keyboard_ && keyboard_->ever_focused(); }
+  // The keyboard focus came to one of the saver's surfaces, then went to
+  // none of them.
+  bool keyboard_lost() const {
+    return keyboard_ && keyboard_->ever_focused() && !keyboard_->focused();
+  }
   void HidePointer(bool hidden);
 
  private:

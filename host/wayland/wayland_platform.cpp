@@ -20,13 +20,14 @@ constexpr auto kFocusGrace = 1s;
 }  // namespace
 
 WaylandPlatform::WaylandPlatform(posix::SignalWatch signals, DisplayPtr display,
-                                 std::string command)
+                                 std::string command, bool force_xdg)
     : connection_(std::move(display)),
       globals_(connection_),
       seat_(globals_.seat(), events_, [this] { return scale_.value(); }),
       command_(std::move(command)),
       lock_(std::getenv("XDG_RUNTIME_DIR"), LockName(connection_.SocketPath())),
-      loop_(std::move(signals), connection_.fd(), *this) {
+      loop_(std::move(signals), connection_.fd(), *this),
+      shell_(globals_.layer_shell() && !force_xdg ? Shell::kLayer : Shell::kXdg) {
   connection_.Roundtrip();  // the outputs' modes and scales, the seat's capabilities
   globals_.TakeOutputsChanged();
   scale_ = CurrentScale();
@@ -64,10 +65,10 @@ PixelSize WaylandPlatform::InnerSize() {
 
 void WaylandPlatform::ShowWindow() {
   if (loop_.stopped() || window_) return;
-  window_ = std::make_unique<FullscreenSurface>(globals_, caption_, nullptr, rgb_);
-  covers_.emplace(globals_, caption_, rgb_);
-  painter_ = SpritePainter(globals_, window_->surface(), rgb_);
-  connection_.DispatchUntil([&] { return window_->configured() || window_->close_requested(); });
+  MakeWindow();
+  covers_.emplace(globals_, shell_, caption_, rgb_);
+  connection_.DispatchUntil(
+      [&] { return window_->configured() || window_->close_requested() || window_->closed(); });
   Follow();
   shown_at_ = std::chrono::steady_clock::now();
 }
@@ -120,6 +121,14 @@ bool WaylandPlatform::DeliverNext(EventSink& sink) {
   return true;
 }
 
+void WaylandPlatform::MakeWindow() {
+  painter_ = SpritePainter();
+  window_ = std::make_unique<FullscreenSurface>(globals_, shell_, caption_, nullptr, rgb_);
+  painter_ = SpritePainter(globals_, window_->surface(), rgb_);
+}
+
+void WaylandPlatform::OnTick() { CheckKeyboardFocus(); }
+
 void WaylandPlatform::CheckKeyboardFocus() {
   if (focus_checked_ || !window_ || std::chrono::steady_clock::now() - shown_at_ < kFocusGrace)
     return;
@@ -132,6 +141,18 @@ void WaylandPlatform::CheckKeyboardFocus() {
 
 void WaylandPlatform::Follow() {
   if (!window_) return;
+  if (window_->closed() && !close_seen_) {
+    // A layer surface is closed when its output goes away: the window is
+    // made again on an output that is left. With none left, or when the
+    // compositor would not place it at all, the saver has nowhere to run.
+    if (globals_.outputs().empty() || !window_->acked()) {
+      close_seen_ = true;
+      loop_.RequestClose();
+    } else {
+      MakeWindow();
+      commit_window_ = false;
+    }
+  }
   if ((window_->close_requested() || covers_->close_requested()) && !close_seen_) {
     close_seen_ = true;
     loop_.RequestClose();

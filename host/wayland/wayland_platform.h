@@ -1,6 +1,8 @@
-// The form host's backend on Wayland: the window as a fullscreen xdg_toplevel
-// with the sprite on a sub-surface, a plain cover on every other output, and
-// input from the seat, all waited on in the Linux backends' one event loop.
+// The form host's backend on Wayland: the window as a surface over a whole
+// output (a layer surface on the overlay layer where the compositor offers
+// the layer shell, a fullscreen xdg_toplevel elsewhere) with the sprite on a
+// sub-surface, a plain cover on every other output, and input from the seat,
+// all waited on in the Linux backends' one event loop.
 #pragma once
 
 #include <chrono>
@@ -27,8 +29,10 @@ namespace host::wayland {
 
 class WaylandPlatform final : public Platform {
  public:
-  // `signals` made first of all, before the connection was opened.
-  WaylandPlatform(posix::SignalWatch signals, DisplayPtr display, std::string command);
+  // `signals` made first of all, before the connection was opened;
+  // `force_xdg`: the xdg-shell role even where the layer shell is offered.
+  WaylandPlatform(posix::SignalWatch signals, DisplayPtr display, std::string command,
+                  bool force_xdg);
 
   bool PrevInstance() override;
   std::string Command() override { return command_; }
@@ -56,8 +60,11 @@ class WaylandPlatform final : public Platform {
   void AfterPoll(short revents);
   bool HasQueued() { return !events_.empty(); }
   bool DeliverNext(EventSink& sink);
-  void OnTick() { CheckKeyboardFocus(); }
+  void OnTick();
 
+  // The window and its sprite's sub-surface, on the output the compositor
+  // picks.
+  void MakeWindow();
   // Acks configures, follows the scale and the outputs, and commits what
   // that changed.
   void Follow();
@@ -74,6 +81,7 @@ class WaylandPlatform final : public Platform {
   std::string command_;
   posix::InstanceLock lock_;
   posix::EventLoop<WaylandPlatform> loop_;
+  Shell shell_;
   DisplayScale scale_;
   // From the scene, when the window is made.
   std::string caption_;
@@ -87,6 +95,7 @@ class WaylandPlatform final : public Platform {
   bool commit_window_ = false;
   bool close_seen_ = false;
   bool focus_checked_ = false;
+  bool focus_loss_delivered_ = false;
   std::chrono::steady_clock::time_point shown_at_;
 };
 

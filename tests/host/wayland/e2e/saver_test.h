@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +32,14 @@ using test_support::ExitedWith;
 using test_support::Frames;
 using test_support::kGrey;
 using test_support::SpriteSeen;
+
+// The sway cases run twice: on the layer shell, and with
+// FLITTERPANE_WAYLAND_SHELL=xdg in the tests' environment (which the saver
+// inherits) on the xdg fallback, as weston and mutter have it.
+inline bool OnLayerShell(Kind kind) {
+  const char* shell = std::getenv("FLITTERPANE_WAYLAND_SHELL");
+  return kind == Kind::kSway && (shell == nullptr || std::string_view(shell) != "xdg");
+}
 
 // Generous limits: they only bound how long a failing test waits.
 inline constexpr milliseconds kMapLimit = 10s;

@@ -16,7 +16,8 @@ Sway::Sway(CompositorOptions options) : Compositor(Kind::kSway) {
                         << "output * mode " << options.width << "x" << options.height << "\n"
                         << "output * scale " << options.scale << "\n";
   GiveToNobody(config);
-  Launch({"sway", "-c", config},
+  // -d: sway tells of layer surfaces only in its debug log.
+  Launch({"sway", "-d", "-c", config},
          {
              "PATH=/usr/local/bin:/usr/bin:/bin",
              "XDG_RUNTIME_DIR=" + dir(),
@@ -103,7 +104,15 @@ bool Sway::Give(const Input& input) const {
 
 int Sway::WindowEvents(const std::string& change, const std::string& app_id) const {
   std::istringstream events(test_support::FileText(Path("window-events")));
+  // Layer surfaces, whose namespace stands for the app id: "new layer
+  // surface: namespace flitterpane layer 3 ..." and "Layer surface destroyed
+  // (flitterpane)".
+  const std::string layer_line = change == "new" ? "new layer surface: namespace " + app_id + " "
+                                                 : "Layer surface destroyed (" + app_id + ")";
   int count = 0;
+  const std::string log = test_support::FileText(Path("sway.log"));
+  for (auto at = log.find(layer_line); at != std::string::npos; at = log.find(layer_line, at + 1))
+    ++count;
   for (std::string line; std::getline(events, line);) {
     if (line.find("\"change\": \"" + change + "\"") != std::string::npos &&
         line.find("\"app_id\": \"" + app_id + "\"") != std::string::npos)

@@ -1,7 +1,8 @@
 // sway: a virtual keyboard and pointer held for the whole run (wayvnc's, on
 // a Unix socket nobody connects to: without them the seat has no keyboard
 // and no pointer at all), swaymsg for its commands, grim reading the screen
-// and a log of its window events.
+// and a log of its window events. The saver's layer surfaces count as
+// windows, their namespace as the app id.
 #pragma once
 
 #include "tests/host/wayland/e2e/compositor.h"

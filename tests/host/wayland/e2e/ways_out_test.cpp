@@ -72,6 +72,7 @@ TEST_F(SaverTest, SaysSoWhenTheCompositorGivesItNoKeyboardFocus) {
   // Mapped on a workspace that is not shown, the window gets no focus: a
   // compositor that keeps the keys elsewhere. Keys may then not end the
   // saver, and the user who started it is told why.
+  if (OnLayerShell(Kind::kSway)) GTEST_SKIP() << "no window rule reaches a layer surface";
   ASSERT_TRUE(sway().Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
@@ -87,6 +88,7 @@ TEST_F(SaverTest, WithAFullStandardErrorSaysNothingOfTheFocusAndStillEndsOnSigte
   // A pipe nobody reads: the focus warning that cannot be written must not
   // stop the loop that reads the signal.
   test_support::FullFifo stderr_pipe(runtime_.path() + "/full.err");
+  if (OnLayerShell(Kind::kSway)) GTEST_SKIP() << "no window rule reaches a layer surface";
   ASSERT_TRUE(sway().Command("assign [app_id=\"^flitterpane$\"] workspace elsewhere"));
   auto saver = StartSaver({"/S"}, "full");
   ASSERT_TRUE(WaitForWindows());
@@ -120,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 class CompositorsClose : public OnEachCompositor {};
 
 TEST_P(CompositorsClose, UnloadsAndEndsWithStatus0) {
+  if (OnLayerShell(compositor().kind()))
+    GTEST_SKIP() << "sway's kill does not reach a layer surface (shell_test)";
   // The protocol log shows that the close came, and no key press before it
   // (mutter gives the window the release of its close key).
   auto saver = std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},

@@ -31,7 +31,10 @@ TEST_P(RunSwitch, CoversTheOutputWithAFullscreenToplevelAndHidesThePointer) {
 
   auto saver = StartSaver({Case()});
   ASSERT_TRUE(WaitForWindows(2));
-  if (compositor().kind() == Kind::kSway) {
+  if (OnLayerShell(compositor().kind())) {
+    // A layer surface is no window: nothing of the saver in sway's tree.
+    EXPECT_EQ(sway().Query("get_tree").find("flitterpane"), std::string::npos);
+  } else if (compositor().kind() == Kind::kSway) {
     EXPECT_TRUE(sway().Command("[app_id=\"^flitterpane$\" title=\"^Flitterpane$\"] focus"));
     EXPECT_NE(sway().Query("get_tree").find("\"fullscreen_mode\": 1"), std::string::npos);
   }
@@ -107,14 +110,25 @@ TEST_P(AcksTheFullscreenSize, AtOnceNotAtTheFirstTick) {
   saver->Signal(SIGTERM);
   ASSERT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   const std::string log = Stderr("debug");
-  // "xdg_toplevel@17.configure(640, 480, array[...])", then its serial in
-  // "xdg_surface@16.configure(13)", acked by "-> xdg_surface@16.ack_configure(13)".
-  const std::size_t sized = log.find(".configure(640, 480");
-  ASSERT_NE(sized, std::string::npos) << log;
-  const std::size_t open = log.find(".configure(", log.find("xdg_surface@", sized)) + 11;
-  const std::string serial = log.substr(open, log.find(')', open) - open);
-  const std::size_t acked = log.find(".ack_configure(" + serial + ")", open);
-  ASSERT_NE(acked, std::string::npos);
+  std::size_t acked = 0;
+  if (OnLayerShell(compositor().kind())) {
+    // "zwlr_layer_surface_v1@16.configure(13, 640, 480)", acked (the last
+    // of those that came together) by "-> zwlr_layer_surface_v1@16.ack_configure(13)".
+    acked = log.find(".ack_configure(", log.find("zwlr_layer_surface_v1@"));
+    ASSERT_NE(acked, std::string::npos) << log;
+    const std::size_t open = acked + 15;
+    const std::string serial = log.substr(open, log.find(')', open) - open);
+    EXPECT_NE(log.find(".configure(" + serial + ", 640, 480)"), std::string::npos) << log;
+  } else {
+    // "xdg_toplevel@17.configure(640, 480, array[...])", then its serial in
+    // "xdg_surface@16.configure(13)", acked by "-> xdg_surface@16.ack_configure(13)".
+    const std::size_t sized = log.find(".configure(640, 480");
+    ASSERT_NE(sized, std::string::npos) << log;
+    const std::size_t open = log.find(".configure(", log.find("xdg_surface@", sized)) + 11;
+    const std::string serial = log.substr(open, log.find(')', open) - open);
+    acked = log.find(".ack_configure(" + serial + ")", open);
+    ASSERT_NE(acked, std::string::npos) << log;
+  }
   const std::size_t first_tick = log.find(".set_position(", log.find("wl_subsurface@"));
   ASSERT_NE(first_tick, std::string::npos);
   // Acked in the same wakeup as the first tick would be well under a
