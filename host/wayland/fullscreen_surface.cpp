@@ -47,8 +47,8 @@ void FullscreenSurface::OnLeave(void* data, wl_surface*, wl_output* output) {
 }
 
 void FullscreenSurface::OnPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t value) {
-  // In 120ths.
-  if (value > 0) static_cast<FullscreenSurface*>(data)->preferred_scale_ = value / 120.0;
+  if (const auto scale = ScaleFrom120ths(value))
+    static_cast<FullscreenSurface*>(data)->preferred_scale_ = scale;
 }
 
 }  // namespace host::wayland

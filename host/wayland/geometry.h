@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace host::wayland {
 
@@ -19,6 +20,13 @@ struct DisplayScale {
   double value() const { return fractional > 0 ? fractional : integer; }
   bool operator==(const DisplayScale&) const = default;
 };
+
+// wp_fractional_scale_v1's preferred scale, which the compositor sends in
+// 120ths; 0 names no scale.
+inline std::optional<double> ScaleFrom120ths(std::uint32_t value) {
+  if (value == 0) return std::nullopt;
+  return value / 120.0;
+}
 
 // 0xRRGGBB from a form's BackColor (&H00BBGGRR&).
 inline std::uint32_t RgbFromBackColor(std::uint32_t back_color) {
