@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include "host/platform.h"
+#include "host/x11/monitor_layout.h"
 
 namespace host::x11 {
 
@@ -35,6 +36,9 @@ class DrawTarget {
   // it only after a SIGTERM.
   virtual bool given() const = 0;
 
+  // The saver's own window goes over `area`, the primary monitor; a given
+  // window stays where its owner put it.
+  virtual void Place(const ScreenArea& area) { (void)area; }
   virtual void TakeMissingGrabs() {}
   // Another client may have unmapped, moved or resized the saver's own
   // window: Unmapped, Mapped and Configure see it, PutBack undoes it.

@@ -39,7 +39,7 @@ Bool IsMappedOrGone(Display*, XEvent* event, XPointer window) {
 
 SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
     : display_(display),
-      size_{DisplayWidth(display, DefaultScreen(display)),
+      area_{0, 0, DisplayWidth(display, DefaultScreen(display)),
             DisplayHeight(display, DefaultScreen(display))} {
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
@@ -52,8 +52,8 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
   attributes.event_mask = kInputMask | ExposureMask | StructureNotifyMask;
   window_ = WindowHandle(
       display,
-      XCreateWindow(display, root, 0, 0, static_cast<unsigned>(size_.width),
-                    static_cast<unsigned>(size_.height), 0, CopyFromParent, InputOutput,
+      XCreateWindow(display, root, 0, 0, static_cast<unsigned>(area_.width),
+                    static_cast<unsigned>(area_.height), 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBorderPixel | CWEventMask, &attributes));
 
   std::array<char*, kAtomCount> names{
@@ -144,13 +144,10 @@ void SaverWindow::Configure(const XConfigureEvent& event) {
   if (IsOwn(event.event, event.window)) {
     // The latest says where the window is now; the saver's own answer to a
     // change comes back as one that matches.
-    misplaced_ = event.x != 0 || event.y != 0 || event.width != size_.width ||
-                 event.height != size_.height || event.border_width != 0;
-    return;
+    misplaced_ = event.x != area_.x || event.y != area_.y || event.width != area_.width ||
+                 event.height != area_.height || event.border_width != 0;
   }
-  if (event.window != DefaultRootWindow(display_)) return;
-  size_ = {event.width, event.height};
-  misplaced_ = true;
+  // The screen's changes come through the monitor layout, as Place.
 }
 
 void SaverWindow::Unmapped(const XUnmapEvent& event) {
@@ -171,12 +168,21 @@ void SaverWindow::PutBack() {
   if (!exists()) return;
   if (std::exchange(misplaced_, false)) {
     XWindowChanges place{};
-    place.width = size_.width;
-    place.height = size_.height;
+    place.x = area_.x;
+    place.y = area_.y;
+    place.width = area_.width;
+    place.height = area_.height;
     XConfigureWindow(display_, window_.get(), CWX | CWY | CWWidth | CWHeight | CWBorderWidth,
                      &place);
   }
   if (std::exchange(unmapped_by_other_, false)) XMapRaised(display_, window_.get());
+}
+
+void SaverWindow::Place(const ScreenArea& area) {
+  area_ = area;
+  if (exists())
+    XMoveResizeWindow(display_, window_.get(), area.x, area.y, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height));
 }
 
 void SaverWindow::Release() {

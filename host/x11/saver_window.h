@@ -1,4 +1,4 @@
-// The saver's one window: borderless, over the whole screen, above everything,
+// The saver's own window: borderless, over the primary monitor, above everything,
 // in no task bar; and the keyboard and pointer grabs it takes once mapped and
 // keeps asking for while another client holds them.
 #pragma once
@@ -15,15 +15,15 @@ namespace host::x11 {
 class SaverWindow final : public DrawTarget {
  public:
   // Created unmapped at 0, 0 with the size of the default screen, in its
-  // default visual. Watches the root window: its ConfigureNotify tells of a
-  // new screen size (RandR), its substructure of other windows mapped or
-  // raised over the saver's.
+  // default visual, until placed. Watches the root window: its
+  // ConfigureNotify tells of a new screen size (RandR), its substructure of
+  // other windows mapped or raised over the saver's.
   SaverWindow(Display* display, const WindowRecord& record);
 
   Window id() const override { return window_.get(); }
   Visual* visual() const override { return DefaultVisual(display_, DefaultScreen(display_)); }
   int depth() const override { return DefaultDepth(display_, DefaultScreen(display_)); }
-  PixelSize size() const override { return size_; }
+  PixelSize size() const override { return {area_.width, area_.height}; }
   bool exists() const { return window_.get() != None; }
   bool given() const override { return false; }
 
@@ -40,15 +40,16 @@ class SaverWindow final : public DrawTarget {
   // below 0. The cursor belongs to the window, so the pointer shows again
   // when the window goes, however the process ends.
   void ShowPointer(bool shown) override;  // the blank cursor is made the first time
-  // Of the root: the window follows the screen's new size. Of the window
-  // itself: anything but the whole screen is put back.
+  // Over `area` from now on, the primary monitor.
+  void Place(const ScreenArea& area) override;
+  // Of the window itself: anything but its place is put back.
   void Configure(const XConfigureEvent& event) override;
   // The server drops a window's grabs when it is unmapped: they are taken
   // again once it is mapped again.
   void Unmapped(const XUnmapEvent& event) override;
   void Mapped(const XMapEvent& event) override;
-  // Maps the window again, at 0, 0 with the screen's size, after another
-  // client unmapped, moved or resized it.
+  // Maps the window again, at its place, after another client unmapped,
+  // moved or resized it.
   void PutBack() override;
   bool IsDeleteRequest(const XClientMessageEvent& message) const override;
   // Nothing is freed.
@@ -58,7 +59,7 @@ class SaverWindow final : public DrawTarget {
 
  private:
   Display* display_;
-  PixelSize size_;
+  ScreenArea area_;
   WindowHandle window_;
   CursorHandle blank_cursor_;
   Atom wm_protocols_ = None;
@@ -71,7 +72,7 @@ class SaverWindow final : public DrawTarget {
 
   bool mapped_ = false;
   bool unmapped_by_other_ = false;  // to be mapped again
-  bool misplaced_ = false;          // to be put back over the whole screen
+  bool misplaced_ = false;          // to be put back over its place
   bool keyboard_grabbed_ = false;
   bool pointer_grabbed_ = false;
   bool keyboard_missing_told_ = false;

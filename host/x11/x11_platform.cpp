@@ -60,8 +60,16 @@ std::unique_ptr<DrawTarget> X11Platform::AdoptHackWindow(const HackWindowRequest
 }
 
 void X11Platform::ShowWindow() {
-  if (hack_request_) Attach(AdoptHackWindow(*hack_request_));
-  target_->Show(format_->Pixel(background_));
+  if (hack_request_) {
+    Attach(AdoptHackWindow(*hack_request_));
+  } else {
+    // Read once the gate has passed: a refused start asks the server nothing.
+    monitors_.emplace(display_.get());
+    target_->Place(monitors_->layout().primary);
+  }
+  const unsigned long background = format_->Pixel(background_);
+  target_->Show(background);
+  if (monitors_) monitors_->Show(background, target_->id());
   // Keys reach only the saver's own window; read after the map, which does
   // not wait for it.
   if (!target_->given()) keyboard_.Load(display_.get());
@@ -69,6 +77,7 @@ void X11Platform::ShowWindow() {
 
 void X11Platform::DestroyWindow() {
   painter_ = SpritePainter();
+  monitors_.reset();
   if (target_) target_->Release();
   loop_.Stop();
   XFlush(display_.get());
@@ -76,6 +85,7 @@ void X11Platform::DestroyWindow() {
 
 void X11Platform::ShowCursor(bool, std::int32_t counter) {
   if (target_) target_->ShowPointer(counter >= 0);
+  if (monitors_) monitors_->ShowPointer(counter >= 0);
 }
 
 void X11Platform::PrepareWaitingPictures() {
@@ -118,11 +128,18 @@ void X11Platform::OnTick() {
   if (std::exchange(keyboard_changed_, false)) keyboard_.Load(display_.get());
   raised_this_tick_ = false;
   RaiseIfDue();
+  // Before the tick is delivered, so the flight reads the new inner size.
+  if (std::exchange(layout_changed_, false)) FollowMonitors();
+}
+
+void X11Platform::FollowMonitors() {
+  if (monitors_ && monitors_->Follow()) target_->Place(monitors_->layout().primary);
 }
 
 bool X11Platform::IsOtherTopLevel(Window parent, Window window) const {
   const Window root = DefaultRootWindow(display_.get());
-  return parent == root && window != root && window != target_->id();
+  return parent == root && window != root && window != target_->id() &&
+         !(monitors_ && monitors_->Holds(window));
 }
 
 void X11Platform::WantRaise() {
@@ -138,6 +155,7 @@ void X11Platform::RaiseIfDue() {
   raise_wanted_ = false;
   raised_this_tick_ = true;
   target_->Raise();
+  if (monitors_) monitors_->StackBelow(target_->id());
 }
 
 bool X11Platform::DeliverNext(EventSink& sink) {
@@ -179,6 +197,13 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       Event move{Event::Kind::MouseMove};
       move.x = static_cast<float>(event.xmotion.x);
       move.y = static_cast<float>(event.xmotion.y);
+      // Over a cover (while another client holds the pointer grab): the same
+      // point in the form's inner area, so that a move between the windows
+      // is a move too.
+      if (monitors_ && event.xmotion.window != target_->id()) {
+        move.x = static_cast<float>(event.xmotion.x_root - monitors_->layout().primary.x);
+        move.y = static_cast<float>(event.xmotion.y_root - monitors_->layout().primary.y);
+      }
       move.button = ButtonState(event.xmotion.state);
       move.shift = ShiftState(event.xmotion.state);
       sink.Deliver(move);
@@ -199,6 +224,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) WantRaise();
       break;
     case ConfigureNotify:
+      if (monitors_ && monitors_->IsLayoutChange(event)) layout_changed_ = true;
       target_->Configure(event.xconfigure);
       // Restacked, perhaps above the saver's window.
       if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) WantRaise();
@@ -230,6 +256,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       if (event.xmapping.request == MappingKeyboard) keyboard_changed_ = true;
       break;
     default:
+      if (monitors_ && monitors_->IsLayoutChange(event)) layout_changed_ = true;
       break;
   }
 }

@@ -17,6 +17,7 @@
 #include "host/x11/hack_window.h"
 #include "host/x11/instance_selection.h"
 #include "host/x11/keyboard_map.h"
+#include "host/x11/monitor_covers.h"
 #include "host/x11/pixel_format.h"
 #include "host/x11/sprite_painter.h"
 #include "host/x11/sprite_picture.h"
@@ -62,6 +63,9 @@ class X11Platform final : public Platform {
   // again at once, or at the next tick when this tick's raise is spent.
   void WantRaise();
   void RaiseIfDue();
+  // The monitors changed: the saver's window goes over the primary one, the
+  // covers over the others.
+  void FollowMonitors();
   void PrepareWaitingPictures();
   // Draws from now on in `target`.
   void Attach(std::unique_ptr<DrawTarget> target);
@@ -80,6 +84,8 @@ class X11Platform final : public Platform {
   std::optional<PixelFormat> format_;
   Rgb background_{};
   std::unique_ptr<DrawTarget> target_;
+  std::optional<MonitorCovers> monitors_;  // none in a given window
+  bool layout_changed_ = false;            // since the layout was read
   KeyboardMap keyboard_;
   bool keyboard_changed_ = false;  // since it was read
   GcHandle gc_;

@@ -21,20 +21,6 @@
 namespace x11_test {
 namespace {
 
-struct Rect {
-  int x, y, width, height;
-  bool Contains(int px, int py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-  }
-};
-
-Screenshot Crop(const Screenshot& screen, const Rect& rect) {
-  Screenshot part{rect.width, rect.height, {}};
-  for (int y = rect.y; y < rect.y + rect.height; ++y)
-    for (int x = rect.x; x < rect.x + rect.width; ++x) part.rgb.push_back(screen.at(x, y));
-  return part;
-}
-
 int ChangedOutside(const Screenshot& before, const Screenshot& now, const Rect& rect) {
   int changed = 0;
   for (int y = 0; y < now.height; ++y)

@@ -31,6 +31,9 @@ inline constexpr milliseconds kEndLimit = 3s;
 class SaverTest : public ::testing::Test {
  protected:
   explicit SaverTest(int width = 640, int height = 480) : xvfb_(width, height) {}
+  // On another X server (see Xvfb).
+  SaverTest(std::vector<std::string> server, const std::map<std::string, std::string>& environment)
+      : xvfb_(std::move(server), environment) {}
 
   std::vector<std::string> Environment(std::map<std::string, std::string> changes = {}) const;
   // The saver with these arguments; its stderr is kept under `name`.

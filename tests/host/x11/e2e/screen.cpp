@@ -32,6 +32,13 @@ Screenshot Capture(Display* display) {
   return shot;
 }
 
+Screenshot Crop(const Screenshot& screen, const Rect& rect) {
+  Screenshot part{rect.width, rect.height, {}};
+  for (int y = rect.y; y < rect.y + rect.height; ++y)
+    for (int x = rect.x; x < rect.x + rect.width; ++x) part.rgb.push_back(screen.at(x, y));
+  return part;
+}
+
 bool PointerIsBlank(Display* display) {
   int event_base = 0, error_base = 0;
   if (!XFixesQueryExtension(display, &event_base, &error_base))

@@ -18,6 +18,18 @@ using test_support::SpriteSeen;
 
 Screenshot Capture(Display* display);
 
+// A rectangle of the screen, in pixels.
+struct Rect {
+  int x, y, width, height;
+  bool Contains(int px, int py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
+  bool operator==(const Rect&) const = default;
+};
+
+// The part of `screen` inside `rect`, which lies within it.
+Screenshot Crop(const Screenshot& screen, const Rect& rect);
+
 // True when the pointer's current image is wholly transparent (XFixes).
 bool PointerIsBlank(Display* display);
 

@@ -21,14 +21,25 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 Xvfb::Xvfb(int width, int height, int screens) {
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> args{"Xvfb"};
+  for (int i = 0; i < screens; ++i) args.insert(args.end(), {"-screen", std::to_string(i), screen});
+  Start(std::move(args), {});
+}
+
+Xvfb::Xvfb(std::vector<std::string> command,
+           const std::map<std::string, std::string>& environment) {
+  Start(std::move(command), environment);
+}
+
+void Xvfb::Start(std::vector<std::string> args,
+                 const std::map<std::string, std::string>& environment) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
-  for (int i = 0; i < screens; ++i) args.insert(args.end(), {"-screen", std::to_string(i), screen});
+  args.insert(args.begin() + 1, {"-displayfd", "3", "-nolisten", "tcp", "-noreset"});
   try {
     // The display number comes back on fd 3.
-    pid_ = test_support::Spawn(args, EnvironmentWith({}),
+    pid_ = test_support::Spawn(args, EnvironmentWith(environment),
                                {{.target = 3, .source = pipe_fds[1]},
                                 {.target = STDOUT_FILENO, .path = "/dev/null", .flags = O_WRONLY},
                                 {.target = STDERR_FILENO, .path = "/dev/null", .flags = O_WRONLY}});
@@ -50,7 +61,7 @@ Xvfb::Xvfb(int width, int height, int screens) {
   if (number.empty() || c != '\n') {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("Xvfb did not tell its display number");
+    throw std::runtime_error(args[0] + " did not tell its display number");
   }
   name_ = ":" + number;
   display_ = XOpenDisplay(name_.c_str());

@@ -6,8 +6,10 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
@@ -23,6 +25,9 @@ class Xvfb {
  public:
   // `screens` screens of this size; the test's connection is to screen 0.
   Xvfb(int width, int height, int screens = 1);
+  // Another X server: `command` with the display number's descriptor added,
+  // run with these `environment` changes (Xephyr's DISPLAY, say).
+  Xvfb(std::vector<std::string> command, const std::map<std::string, std::string>& environment);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -44,6 +49,9 @@ class Xvfb {
   void Kill();
 
  private:
+  void Start(std::vector<std::string> command,
+             const std::map<std::string, std::string>& environment);
+
   pid_t pid_ = -1;
   std::string name_;
   Display* display_ = nullptr;
