@@ -21,21 +21,28 @@ fail() {
   exit 1
 }
 
-"$cpack" -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+# Under a strict umask, which CPack's staging folders would otherwise keep.
+(umask 077 && "$cpack" -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log"; fail "cpack"; }
 deb=$work/out/flitterpane_1.00-1_amd64.deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
 
 # The files, their modes and owners: no more, no fewer.
-diff -u - <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort) <<'LIST' ||
+diff -u - <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6, $7, $8}' | sed 's/ *$//' | sort) <<'LIST' ||
+-rw-r--r-- root/root ./usr/share/applications/screensavers/flitterpane.desktop
 -rw-r--r-- root/root ./usr/share/doc/flitterpane/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/flitterpane/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/flitterpane
 -rw-r--r-- root/root ./usr/share/man/man6/flitterpane.6.gz
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/flitterpane.xml
 -rwxr-xr-x root/root ./usr/bin/flitterpane
+lrwxrwxrwx root/root ./usr/libexec/xscreensaver/flitterpane -> ../../bin/flitterpane
 LIST
   fail "the package's files"
+
+# Every folder 0755, owned by root.
+folders=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
+[ -z "$folders" ] || fail "folders: $folders"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = flitterpane ] || fail "Package: $(field Package)"
@@ -78,6 +85,16 @@ assert description and "\n" not in description, repr(description)
 assert len(entry) == 2, [c.tag for c in entry]  # no options
 PY
   fail "the xscreensaver entry"
+
+# MATE's screen saver runs the entry's command only from its hack folders:
+# the entry names the link there, and the link leads to the program.
+entry=$root/usr/share/applications/screensavers/flitterpane.desktop
+[ "$(sed -n 's/^Exec=//p' "$entry")" = "/usr/libexec/xscreensaver/flitterpane /S" ] ||
+  fail "the MATE entry runs: $(grep '^Exec=' "$entry")"
+grep -qx 'Categories=Screensaver;' "$entry" || fail "the MATE entry is not a screen saver"
+[ "$(readlink -f "$root/usr/libexec/xscreensaver/flitterpane")" = "$saver" ] ||
+  fail "the hack folder's link leads to $(readlink "$root/usr/libexec/xscreensaver/flitterpane")"
+desktop-file-validate "$entry" || fail "the MATE entry is not a valid desktop entry"
 
 # lintian: no error and no warning (overrides are in the package).
 lintian --fail-on error,warning --pedantic "$deb" >"$work/lintian.log" 2>&1 ||
