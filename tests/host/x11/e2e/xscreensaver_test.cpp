@@ -2,6 +2,8 @@
 // Xvfb: the daemon, activated, runs it in its own window; the butterfly flies
 // there for longer than the daemon's one-minute watchdog, which raises that
 // window; a key to the daemon ends it, with SIGTERM, and the saver exits 0.
+// And the README's ~/.xscreensaver, as it is written there, has the daemon
+// run flitterpane (found on PATH), not one of its own hacks.
 // xscreensaver refuses to launch hacks as root, so it runs as nobody, with a
 // HOME of its own that the test makes and removes.
 // GoogleTest before Xlib, whose None macro would break it.
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -45,7 +48,7 @@ bool SpriteCutByAnEdge(const Screenshot& screen) {
 
 class Xscreensaver : public SaverTest {
  protected:
-  Xscreensaver() {
+  explicit Xscreensaver(const std::string& config = "") {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) throw std::runtime_error("no user nobody");
     uid_ = nobody->pw_uid;
@@ -59,9 +62,10 @@ class Xscreensaver : public SaverTest {
     chmod(saver_.c_str(), 0755);
     std::filesystem::create_directory(runtime_dir());
     std::ofstream(home_.path() + "/.xscreensaver")
-        << "mode: one\nselected: 0\nprograms: " << saver_ << " /S\n"
-        << "lock: False\nfade: False\nunfade: False\nsplash: False\n"
-        << "dpmsEnabled: False\ntimeout: 1:00:00\n";
+        << (config.empty() ? "mode: one\nselected: 0\nprograms: " + saver_ + " /S\n" +
+                                 "lock: False\nfade: False\nunfade: False\nsplash: False\n" +
+                                 "dpmsEnabled: False\ntimeout: 1:00:00\n"
+                           : config);
     for (const std::string& path :
          {home_.path(), runtime_dir(), saver_, home_.path() + "/.xscreensaver"})
       if (chown(path.c_str(), uid_, gid_) != 0) throw std::runtime_error("cannot chown " + path);
@@ -79,7 +83,48 @@ class Xscreensaver : public SaverTest {
     return argv;
   }
   std::vector<std::string> DaemonEnvironment() const {
-    return Environment({{"HOME", home_.path()}, {"XDG_RUNTIME_DIR", runtime_dir()}});
+    return Environment({{"HOME", home_.path()},
+                        {"XDG_RUNTIME_DIR", runtime_dir()},
+                        {"PATH", home_.path() + ":" + std::getenv("PATH")}});
+  }
+
+  // Activates the daemon once it answers; the command of the hack it then
+  // starts (its verbose log names it: forked "CMD" in pid N ...) and its pid.
+  std::pair<std::string, pid_t> ActivateAndFindHack() {
+    EXPECT_TRUE(Eventually(
+        [&] {
+          return RunTool(AsNobody({"xscreensaver-command", "-activate"}), DaemonEnvironment()) == 0;
+        },
+        20s))
+        << log();
+    // It forks its visual probe first.
+    static const std::regex forked("forked \"([^\"]*)\" in pid ([0-9]+)");
+    std::pair<std::string, pid_t> hack{"", 0};
+    Eventually(
+        [&] {
+          const std::string text = log();
+          for (std::sregex_iterator at(text.begin(), text.end(), forked), end; at != end; ++at) {
+            if ((*at)[1] == "xscreensaver-gl-visual") continue;
+            hack = {(*at)[1], static_cast<pid_t>(std::stoi((*at)[2]))};
+            return true;
+          }
+          return false;
+        },
+        20s);
+    return hack;
+  }
+  // The hack's wait status once it has ended within `limit`: it comes to
+  // this process, the subreaper, when the daemon lets it go.
+  std::optional<int> WaitForHackExit(pid_t hack, milliseconds limit) {
+    std::optional<int> status;
+    Eventually(
+        [&] {
+          int wait_status = 0;
+          if (waitpid(hack, &wait_status, WNOHANG) == hack) status = wait_status;
+          return status.has_value();
+        },
+        limit);
+    return status;
   }
 
   TempDir home_;
@@ -91,27 +136,8 @@ class Xscreensaver : public SaverTest {
 TEST_F(Xscreensaver, RunsTheSaverInItsWindowPastTheWatchdogAndEndsItOnAKey) {
   ChildProcess daemon(AsNobody({"xscreensaver", "-no-splash", "-verbose"}), DaemonEnvironment(),
                       runtime_.path() + "/daemon.log");
-  // The daemon answers once it has started.
-  ASSERT_TRUE(Eventually(
-      [&] {
-        return RunTool(AsNobody({"xscreensaver-command", "-activate"}), DaemonEnvironment()) == 0;
-      },
-      20s))
-      << log();
-
-  // The daemon's verbose log names the hack's pid: forked "CMD" in pid N ...
-  const std::string forked = "forked \"" + saver_ + " /S\" in pid ";
-  pid_t hack = 0;
-  std::string text;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        const auto at = (text = log()).find(forked);
-        if (at == std::string::npos) return false;
-        hack = static_cast<pid_t>(std::atoi(text.c_str() + at + forked.size()));
-        return hack > 0;
-      },
-      20s))
-      << text;
+  const auto [command, hack] = ActivateAndFindHack();
+  ASSERT_EQ(command, saver_ + " /S") << log();
 
   // Everything on the screen that is not grey is the butterfly, whole or
   // cut by an edge it bounces off, in every look for 75 s: the daemon's
@@ -137,17 +163,45 @@ TEST_F(Xscreensaver, RunsTheSaverInItsWindowPastTheWatchdogAndEndsItOnAKey) {
   EXPECT_GE(places.size(), 100U);
 
   ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
-  std::optional<int> status;
-  Eventually(
-      [&] {
-        int wait_status = 0;
-        if (waitpid(hack, &wait_status, WNOHANG) == hack) status = wait_status;
-        return status.has_value();
-      },
-      10s);
-  EXPECT_TRUE(ExitedWith(status, 0)) << log();
+  EXPECT_TRUE(ExitedWith(WaitForHackExit(hack, 10s), 0)) << log();
   EXPECT_EQ(log().find("Flitterpane:"), std::string::npos) << log();
 
+  daemon.Signal(SIGTERM);
+  daemon.WaitForExit(kEndLimit);
+}
+
+// The README's recipe: its ~/.xscreensaver lines as they stand there, the
+// saver's copy in HOME, which is on the daemon's PATH, found as flitterpane.
+class ReadmeRecipe : public Xscreensaver {
+ protected:
+  ReadmeRecipe() : Xscreensaver(Recipe()) {}
+  static std::string Recipe() {
+    return test_support::ToolOutput(
+        {"bash", "-c", "source \"$0\" && readme_block \"$1\" \"$2\"", FLITTERPANE_README_BLOCK,
+         FLITTERPANE_README, "here as the only one"},
+        test_support::EnvironmentWith({}));
+  }
+};
+
+TEST_F(ReadmeRecipe, HasTheDaemonRunFlitterpaneAndNoOtherHack) {
+  ASSERT_NE(
+      test_support::FileText(home_.path() + "/.xscreensaver").find("programs: flitterpane /S"),
+      std::string::npos)
+      << test_support::FileText(home_.path() + "/.xscreensaver");
+  ChildProcess daemon(AsNobody({"xscreensaver", "-no-splash", "-verbose"}), DaemonEnvironment(),
+                      runtime_.path() + "/daemon.log");
+  const auto [command, hack] = ActivateAndFindHack();
+  EXPECT_EQ(command, "flitterpane /S") << log();
+  ASSERT_TRUE(WaitForSprite(5s).has_value()) << log();
+  ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
+  // Ended: reaped by the daemon, or by this process once it is an orphan.
+  EXPECT_TRUE(Eventually(
+      [&, hack = hack] {
+        int wait_status = 0;
+        return waitpid(hack, &wait_status, WNOHANG) == hack || kill(hack, 0) != 0;
+      },
+      10s))
+      << log();
   daemon.Signal(SIGTERM);
   daemon.WaitForExit(kEndLimit);
 }
