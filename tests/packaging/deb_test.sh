@@ -71,7 +71,7 @@ done
 # xscreensaver's settings find the entry by the program's name and run the
 # name with the entry's arguments: that must be the installed "flitterpane /S".
 /usr/bin/python3 - "$root/usr/share/xscreensaver/config/flitterpane.xml" "$root/usr/bin" <<'PY' ||
-import os, sys, xml.etree.ElementTree as ET
+import os, re, sys, xml.etree.ElementTree as ET
 entry = ET.parse(sys.argv[1]).getroot()
 assert entry.tag == "screensaver", entry.tag
 name = entry.get("name")
@@ -80,8 +80,11 @@ assert os.access(os.path.join(sys.argv[2], name), os.X_OK), name
 assert entry.get("_label") == "Flitterpane", entry.get("_label")
 command = [name] + [c.get("arg") for c in entry.findall("command")]
 assert command == ["flitterpane", "/S"], command
-description = entry.findtext("_description").strip()
-assert description and "\n" not in description, repr(description)
+# As the other hacks' entries have it: what it shows, then a paragraph of its
+# own with the credits and the year.
+paragraphs = entry.findtext("_description").strip().split("\n\n")
+assert len(paragraphs) == 2 and paragraphs[0], paragraphs
+assert re.fullmatch(r"Written by [^;\n]+; 20[0-9][0-9]\.", paragraphs[1]), paragraphs[1]
 assert len(entry) == 2, [c.tag for c in entry]  # no options
 PY
   fail "the xscreensaver entry"
