@@ -127,7 +127,20 @@ void WaylandPlatform::MakeWindow() {
   painter_ = SpritePainter(globals_, window_->surface(), rgb_);
 }
 
-void WaylandPlatform::OnTick() { CheckKeyboardFocus(); }
+void WaylandPlatform::OnTick() {
+  CheckKeyboardFocus();
+  // A window that had the keyboard and lost it is one the compositor hid or
+  // put behind another (a workspace switch, a key binding of its own): the
+  // user is back, as a key pressed on the saver would say, and the saver
+  // must not run on unseen. Delivered before this wakeup's ticks, it ends
+  // the saver at the next flight tick, as a key would. A layer surface is in
+  // no workspace and is not hidden so; another layer taking the keys there
+  // (a locker) is no user.
+  if (shell_ == Shell::kXdg && !focus_loss_delivered_ && seat_.keyboard_lost()) {
+    focus_loss_delivered_ = true;
+    events_.push_back({Event::Kind::KeyDown});
+  }
+}
 
 void WaylandPlatform::CheckKeyboardFocus() {
   if (focus_checked_ || !window_ || std::chrono::steady_clock::now() - shown_at_ < kFocusGrace)
