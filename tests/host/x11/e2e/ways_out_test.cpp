@@ -66,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                {{"xdotool", "mousemove", "100", "100"}, {"xdotool", "mousemove", "101", "100"}}},
         Return{"OnePixelMoveDownAfterAFirstMove",
                {{"xdotool", "mousemove", "100", "100"}, {"xdotool", "mousemove", "100", "101"}}},
+        // A rest place of (0, 0) counts as none and is taken again.
+        Return{"SecondMoveFromTheTopLeftCorner",
+               {{"xdotool", "mousemove", "0", "0"},
+                {"xdotool", "mousemove", "5", "5"},
+                {"xdotool", "mousemove", "9", "9"}}},
+        // The server keeps the pointer on the smaller screen, and says so
+        // with a move. (xrandr complains about Xvfb's output, which keeps its
+        // mode, and fails, but the screen has shrunk.)
+        Return{"ResolutionChangeThatMovesThePointer",
+               {{"xdotool", "mousemove", "600", "400"},
+                {"sh", "-c", "xrandr --fb 320x240 2>/dev/null || true"}}},
         // The press was no click on the saver: its release alone is none.
         Return{"KeyAfterReleasingAButtonHeldSinceBeforeTheStart",
                {{"xdotool", "mouseup", "1"}, {"xdotool", "key", "space"}},
