@@ -9,6 +9,15 @@
 
 namespace test_support {
 
+// A saver built with AddressSanitizer reads /proc for its runtime, and its
+// leak check cannot run under strace (ptrace): what such a build does to the
+// file system is not the saver's.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // `argv` run under strace, its file calls written to `trace_path`.
 std::vector<std::string> UnderStrace(const std::string& trace_path,
                                      const std::vector<std::string>& argv);

@@ -15,6 +15,7 @@ using test_support::FileUse;
 using ::testing::UnorderedElementsAre;
 
 TEST_F(SaverTest, WritesOnlyTheLockFile) {
+  if (test_support::kSanitizedBuild) GTEST_SKIP() << "a sanitized build reads files of its own";
   const std::string trace = runtime_.path() + "/strace.txt";
   ChildProcess saver(test_support::UnderStrace(trace, {FLITTERPANE_BINARY, "/S"}), Environment(),
                      runtime_.path() + "/saver.err");

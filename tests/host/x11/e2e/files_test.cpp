@@ -16,6 +16,7 @@ using test_support::FileUse;
 using ::testing::ElementsAre;
 
 TEST_F(SaverTest, ReadsOnlyTheAuthorityFileAndWritesNothing) {
+  if (test_support::kSanitizedBuild) GTEST_SKIP() << "a sanitized build reads files of its own";
   const std::string trace = runtime_.path() + "/strace.txt";
   const std::string authority = runtime_.path() + "/Xauthority";
   ChildProcess saver(test_support::UnderStrace(trace, {FLITTERPANE_BINARY, "/S"}),
