@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/host/x11/e2e/other_client.h"
 #include "tests/host/x11/e2e/saver_test.h"
 
 namespace x11_test {
@@ -161,6 +162,25 @@ TEST_P(Monitors, ButterflyOnThePrimaryOnlyAndGreyElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Monitors, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Monitors, CoversAreRaisedOverAWindowMappedOverThem) {
+  auto saver = StartOverEveryMonitor();
+  // A notification over every monitor: the saver's window and the covers
+  // are back on top within a tick, in their order.
+  OtherClient notification(xvfb_.name(), 0, 0, xvfb_.width(), xvfb_.height());
+  notification.MapRaised();
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const Screenshot now = Capture(xvfb_.display());
+        const auto grey = [&](const Rect& other) { return AllGrey(Crop(now, other)); };
+        const std::vector<Rect> areas = others();
+        return std::all_of(areas.begin(), areas.end(), grey) &&
+               frames_.Find(Crop(now, primary())).has_value();
+      },
+      1s))
+      << "a monitor still shows the other window";
+  EXPECT_FALSE(saver->WaitForExit(0ms).has_value());
+}
 
 struct WayOut {
   const char* name;
