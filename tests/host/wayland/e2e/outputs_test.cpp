@@ -52,6 +52,21 @@ TEST_F(TwoOutputs, AClickOnTheOtherOutputsCoverEndsIt) {
   EXPECT_EQ(Stderr(), "");
 }
 
+TEST_F(TwoOutputs, TheCompositorsCloseOfTheOtherOutputsCoverUnloadsIt) {
+  if (OnLayerShell(Kind::kSway)) GTEST_SKIP() << "sway's kill does not reach a layer surface";
+  auto saver = StartSaver({"/S"});
+  ASSERT_TRUE(WaitForWindows(2));
+  const auto seen = WaitForSprite();
+  ASSERT_TRUE(seen.has_value());
+  // sway's first output shows workspace 1, the second 2: the cover stands
+  // on the one without the butterfly, and only it is closed.
+  const std::string cover_workspace = seen->x < 640 ? "2" : "1";
+  ASSERT_TRUE(
+      sway().Command("[app_id=\"^flitterpane$\" workspace=\"^" + cover_workspace + "$\"] kill"));
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
+}
+
 TEST_F(TwoOutputs, ThePointerHasNoImageOnEveryEnter) {
   // The protocol log shows each enter and what the saver answers to it.
   auto logged = std::make_unique<ChildProcess>(std::vector<std::string>{FLITTERPANE_BINARY, "/S"},

@@ -77,6 +77,8 @@ TEST_F(SaverTest, SaysSoWhenTheCompositorGivesItNoKeyboardFocus) {
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   EXPECT_TRUE(Eventually([&] { return !Stderr().empty(); }, kEndLimit));
+  // Said once, not at each of the dozen flight ticks that follow.
+  EXPECT_FALSE(saver->WaitForExit(2500ms).has_value());
   EXPECT_EQ(Stderr(),
             "Flitterpane: the compositor gave the saver no keyboard focus; keys may "
             "not end it\n");
