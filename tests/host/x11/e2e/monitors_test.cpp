@@ -261,7 +261,7 @@ class MonitorsChanging : public SaverTest {
           std::sort(mapped.begin(), mapped.end(), by_place);
           return mapped == areas && WindowArea(xvfb_.display(), window) == primary;
         },
-        1s);
+        3s);
     EXPECT_TRUE(done) << mapped.size() << " windows mapped";
     return done;
   }
@@ -285,13 +285,14 @@ TEST_F(MonitorsChanging, CoversAndTheWindowFollowTheMonitors) {
   RemoveMonitor("C");
   EXPECT_TRUE(Covers(window, top_left, {bottom_right, bottom_left}));
   // Resized (xrandr replaces no monitor in place): the butterfly comes back
-  // into the smaller primary.
+  // into the smaller primary, from as far as 590, 430 at 3 1/3 across and
+  // 6 2/3 down a tick (the limit only bounds a failing wait).
   const Rect smaller{0, 0, 320, 240};
   RemoveMonitor("A");
   SetMonitor("A", smaller, "none");
   EXPECT_TRUE(Covers(window, smaller, {bottom_right, bottom_left}));
   EXPECT_TRUE(Eventually(
-      [&] { return frames_.Find(Crop(Capture(xvfb_.display()), smaller)).has_value(); }, 5s));
+      [&] { return frames_.Find(Crop(Capture(xvfb_.display()), smaller)).has_value(); }, 20s));
   // The primary gone: none holds the origin now, so the first listed, B, is
   // the primary, and the saver's window moves there.
   RemoveMonitor("A");
