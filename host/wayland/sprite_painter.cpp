@@ -24,55 +24,109 @@ SpritePainter::SpritePainter(const Globals& globals, wl_surface* window, std::ui
   wl_region* nothing = wl_compositor_create_region(globals.compositor());
   wl_surface_set_input_region(surface_.get(), nothing);
   wl_region_destroy(nothing);
-  if (globals.viewporter() && globals.fractional_scale())
+  // For the clip at the window's edges, and for fractional scales.
+  if (globals.viewporter())
     viewport_.reset(wp_viewporter_get_viewport(globals.viewporter(), surface_.get()));
 }
 
-bool SpritePainter::Paint(DisplayScale scale, PixelSize inner) {
+bool SpritePainter::Paint(DisplayScale scale, PixelSize inner, LogicalSize window) {
   if (globals_ == nullptr) return false;
   if (kNaiveRepaint) return PaintWhole(inner);
   auto* picture = wanted_.visible ? static_cast<const SpritePicture*>(wanted_.picture) : nullptr;
-  if (picture == nullptr) {
+  const int x = wanted_.x;
+  const int y = wanted_.y;
+  Placed want{picture};
+  ShmBuffer* buffer = nullptr;
+  // The sprite's rectangle in surface coordinates, before the clip.
+  int left = 0, top = 0, width = 0, height = 0;
+  if (picture != nullptr) {
+    // const_cast: the buffers are the picture's cache; the core's picture
+    // handle is const, its pixels never change.
+    auto* cache = const_cast<SpritePicture*>(picture);
+    if (scale.fractional > 0 && viewport_) {
+      // The compositor maps surface coordinates to pixels itself: the place
+      // is as near as whole surface coordinates allow.
+      buffer = &cache->Buffer(globals_->shm(), 1, 0, 0);
+      left = static_cast<int>(std::lround(x / scale.fractional));
+      top = static_cast<int>(std::lround(y / scale.fractional));
+      width = std::max(1, static_cast<int>(std::lround(buffer->width() / scale.fractional)));
+      height = std::max(1, static_cast<int>(std::lround(buffer->height() / scale.fractional)));
+      want.buffer_scale = 1;
+    } else {
+      const int s = scale.integer;
+      left = FloorDiv(x, s);
+      top = FloorDiv(y, s);
+      buffer = &cache->Buffer(globals_->shm(), s, x - left * s, y - top * s);
+      width = buffer->width() / s;
+      height = buffer->height() / s;
+      want.buffer_scale = s;
+    }
+  }
+  // Sub-surfaces are not clipped to their parent: the part of the sprite
+  // over an edge would show beyond the window, over the desktop or another
+  // output. Only what lies within the window is shown, cut out by the
+  // viewport's source.
+  const int right = std::min(window.width, left + width);
+  const int bottom = std::min(window.height, top + height);
+  const int shown_left = std::max(0, left), shown_top = std::max(0, top);
+  if (buffer == nullptr || (viewport_ && (right <= shown_left || bottom <= shown_top))) {
     if (drawn_.picture == nullptr) return false;
     drawn_ = {};
     wl_surface_attach(surface_.get(), nullptr, 0, 0);
     wl_surface_commit(surface_.get());
     return true;
   }
-  const int x = wanted_.x;
-  const int y = wanted_.y;
-  Placed want{picture};
-  ShmBuffer* buffer = nullptr;
-  // const_cast: the buffers are the picture's cache; the core's picture
-  // handle is const, its pixels never change.
-  auto* cache = const_cast<SpritePicture*>(picture);
-  if (scale.fractional > 0 && viewport_) {
-    // The compositor maps surface coordinates to pixels itself: the place is
-    // as near as whole surface coordinates allow.
-    buffer = &cache->Buffer(globals_->shm(), 1, 0, 0);
-    want.x = static_cast<int>(std::lround(x / scale.fractional));
-    want.y = static_cast<int>(std::lround(y / scale.fractional));
-    want.width = std::max(1, static_cast<int>(std::lround(buffer->width() / scale.fractional)));
-    want.height = std::max(1, static_cast<int>(std::lround(buffer->height() / scale.fractional)));
-  } else {
-    const int s = scale.integer;
-    want.x = FloorDiv(x, s);
-    want.y = FloorDiv(y, s);
-    buffer = &cache->Buffer(globals_->shm(), s, x - want.x * s, y - want.y * s);
-  }
   want.buffer = buffer;
-  want.buffer_scale = want.width > 0 ? 1 : scale.integer;
+  const bool clipped = viewport_ && (shown_left > left || shown_top > top || right < left + width ||
+                                     bottom < top + height);
+  if (clipped) {
+    // In the buffer's coordinates after its scale: surface coordinates at an
+    // integer scale, buffer pixels stretched to `width` at a fractional one.
+    const double per_x = want.buffer_scale == 1 && scale.fractional > 0
+                             ? static_cast<double>(buffer->width()) / width
+                             : 1.0;
+    const double per_y = want.buffer_scale == 1 && scale.fractional > 0
+                             ? static_cast<double>(buffer->height()) / height
+                             : 1.0;
+    want.source = {wl_fixed_from_double((shown_left - left) * per_x),
+                   wl_fixed_from_double((shown_top - top) * per_y),
+                   wl_fixed_from_double((right - shown_left) * per_x),
+                   wl_fixed_from_double((bottom - shown_top) * per_y)};
+    want.x = shown_left;
+    want.y = shown_top;
+    want.width = right - shown_left;
+    want.height = bottom - shown_top;
+  } else {
+    want.x = left;
+    want.y = top;
+    if (scale.fractional > 0 && viewport_) {
+      want.width = width;
+      want.height = height;
+    }
+  }
   if (want == drawn_) return false;
   if (want.x != drawn_.x || want.y != drawn_.y || drawn_.picture == nullptr)
     wl_subsurface_set_position(subsurface_.get(), want.x, want.y);
-  if (want.buffer != drawn_.buffer || want.width != drawn_.width || want.height != drawn_.height) {
+  if (want.buffer != drawn_.buffer || want.width != drawn_.width || want.height != drawn_.height ||
+      want.source != drawn_.source) {
+    if (viewport_ && want.source != drawn_.source) {
+      const auto& [sx, sy, sw, sh] = want.source;
+      if (sw > 0) {
+        wp_viewport_set_source(viewport_.get(), sx, sy, sw, sh);
+      } else {
+        const wl_fixed_t unset = wl_fixed_from_int(-1);
+        wp_viewport_set_source(viewport_.get(), unset, unset, unset, unset);
+      }
+    }
     if (viewport_ && (want.width != drawn_.width || want.height != drawn_.height))
       wp_viewport_set_destination(viewport_.get(), want.width > 0 ? want.width : -1,
                                   want.height > 0 ? want.height : -1);
     if (want.buffer_scale != drawn_.buffer_scale)
       wl_surface_set_buffer_scale(surface_.get(), want.buffer_scale);
-    wl_surface_attach(surface_.get(), buffer->get(), 0, 0);
-    wl_surface_damage_buffer(surface_.get(), 0, 0, buffer->width(), buffer->height());
+    if (want.buffer != drawn_.buffer) {
+      wl_surface_attach(surface_.get(), buffer->get(), 0, 0);
+      wl_surface_damage_buffer(surface_.get(), 0, 0, buffer->width(), buffer->height());
+    }
     wl_surface_commit(surface_.get());
   }
   drawn_ = want;

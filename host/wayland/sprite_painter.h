@@ -4,6 +4,7 @@
 // window's own surface is never drawn again after its first fill.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,8 @@ class SpritePainter {
   void Want(const SpriteState& sprite) { wanted_ = sprite; }
   // Sends what changed since the last call; true when the window's surface
   // must be committed for it to show. `inner` is the window's size in
-  // buffer pixels.
-  bool Paint(DisplayScale scale, PixelSize inner);
+  // buffer pixels, `window` in surface coordinates.
+  bool Paint(DisplayScale scale, PixelSize inner, LogicalSize window);
 
  private:
   struct Placed {
@@ -34,6 +35,8 @@ class SpritePainter {
     int buffer_scale = 1;       // the sprite surface's, as last set
     int x = 0, y = 0;           // surface coordinates
     int width = 0, height = 0;  // the viewport's destination; 0: none
+    // The viewport's source (x, y, width, height); a width of 0: none.
+    std::array<wl_fixed_t, 4> source{};
     bool operator==(const Placed&) const = default;
   };
   bool PaintWhole(PixelSize inner);

@@ -195,7 +195,7 @@ void WaylandPlatform::Follow() {
 bool WaylandPlatform::Present() {
   if (!window_ || !window_->acked()) return false;
   painter_.Want(sprite_);
-  if (!painter_.Paint(scale_, InnerSize())) return false;
+  if (!painter_.Paint(scale_, InnerSize(), window_->size())) return false;
   window_->Commit();
   return true;
 }
