@@ -76,10 +76,18 @@ int RunSaver(std::unique_ptr<Form> form, const SceneDescription& scene, Argument
   }
   std::string why_no_x_display;
   if (choice->x11) {
-    if (auto display = x11::OpenDisplay(why_no_x_display))
-      std::exit(RunSaver<x11::X11Platform>(std::move(form), scene, std::move(signals),
-                                           std::move(display), std::move(command),
-                                           std::move(hack_request)));
+    if (auto display = x11::OpenDisplay(why_no_x_display)) {
+      const bool hack = hack_request.has_value();
+      const int status =
+          RunSaver<x11::X11Platform>(std::move(form), scene, std::move(signals), std::move(display),
+                                     std::move(command), std::move(hack_request));
+      // A hack ends by the signal that ended it, as xscreensaver's own do:
+      // the daemon, which sent SIGTERM, logs any other end as abnormal
+      // ("exited abnormally with status 0").
+      if (hack && status == kExitNormal && posix::SignalReceived() != 0)
+        posix::EndBySignal(posix::SignalReceived());
+      std::exit(status);
+    }
   }
   Warn({NoHostLine(*choice, why_no_compositor, why_no_x_display)});
   std::exit(kExitError);

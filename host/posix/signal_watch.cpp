@@ -21,6 +21,8 @@ sigset_t EndingSignals() {
 // _exit is async-signal-safe, and nothing of the program needs to run: there
 // is no window on the screen that the server would not take down itself.
 void EndAtOnce(int) { _exit(kExitNormal); }
+
+int last_received = 0;
 }  // namespace
 
 SignalWatch::SignalWatch() {
@@ -48,8 +50,27 @@ int SignalWatch::StartWatching() {
 bool SignalWatch::Consume() const {
   signalfd_siginfo info;
   bool any = false;
-  while (read(fd_.get(), &info, sizeof info) == sizeof info) any = true;
+  while (read(fd_.get(), &info, sizeof info) == sizeof info) {
+    any = true;
+    last_received = static_cast<int>(info.ssi_signo);
+  }
   return any;
+}
+
+int SignalReceived() { return last_received; }
+
+void EndBySignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal, &action, nullptr);
+  // Blocked since the loop's first wait: raised, it waits until the unblock,
+  // which delivers it before sigprocmask returns.
+  raise(signal);
+  sigset_t just_it;
+  sigemptyset(&just_it);
+  sigaddset(&just_it, signal);
+  sigprocmask(SIG_UNBLOCK, &just_it, nullptr);
+  _exit(128 + signal);
 }
 
 }  // namespace host::posix

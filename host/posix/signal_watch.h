@@ -30,4 +30,10 @@ class SignalWatch {
   UniqueFd fd_;
 };
 
+// The ending signal the loop read last; 0 before it has read one.
+int SignalReceived();
+// Ends the process by `signal`, with its default action, as if it had not
+// been caught.
+[[noreturn]] void EndBySignal(int signal);
+
 }  // namespace host::posix

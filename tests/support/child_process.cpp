@@ -187,6 +187,15 @@ std::string ToolOutput(const std::vector<std::string>& argv,
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult KilledBy(const std::optional<int>& status, int signal) {
+  if (!status) return ::testing::AssertionFailure() << "still running";
+  if (WIFEXITED(*status))
+    return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  if (WTERMSIG(*status) != signal)
+    return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(*status);
+  return ::testing::AssertionSuccess();
+}
+
 std::string FileText(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;

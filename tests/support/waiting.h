@@ -14,6 +14,8 @@ namespace test_support {
 
 // A wait status that is an exit with `code`.
 ::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
+// A wait status that is the end by `signal`.
+::testing::AssertionResult KilledBy(const std::optional<int>& status, int signal);
 
 // Polls `done` every 20 ms until it holds or `limit` has passed.
 template <typename Condition>

@@ -122,10 +122,11 @@ TEST_P(GivenWindow, ButterflyBouncesInsideItAndNothingElseChanges) {
   XUngrabKeyboard(display, CurrentTime);
   XUngrabPointer(display, CurrentTime);
 
-  // SIGTERM is how xscreensaver ends a hack: the unload, status 0; the
-  // window is still the test's.
+  // SIGTERM is how xscreensaver ends a hack: the unload, then the end by
+  // that signal, as the daemon's own hacks end; the window is still the
+  // test's.
   saver->Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
   XWindowAttributes attributes;
   EXPECT_NE(XGetWindowAttributes(display, window, &attributes), 0);
   EXPECT_EQ(Stderr(), "");
@@ -142,6 +143,21 @@ INSTANTIATE_TEST_SUITE_P(Ways, GivenWindow,
                                                           : std::string("WindowId");
                          });
 
+class HackEndingSignal : public HackMode, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HackEndingSignal, EndsByThatSignalAfterTheUnload) {
+  // As a hack that does not catch it would end, and as the daemon expects;
+  // the same signals end the saver outside hack mode with status 0.
+  auto saver = StartHack(MakeWindow({0, 0, 640, 480}), "--window-id");
+  ASSERT_TRUE(WaitForSprite(1s).has_value());
+  saver->Signal(GetParam());
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), GetParam()));
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HackEndingSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
+
 TEST_F(HackMode, OneHackInEachOfTwoWindowsBothFly) {
   // xscreensaver runs one hack per monitor, each in a window of its own, on
   // one X screen: neither copy may refuse to run beside the other.
@@ -153,8 +169,8 @@ TEST_F(HackMode, OneHackInEachOfTwoWindowsBothFly) {
   EXPECT_GE(Path(right, 1500ms).size(), 3U) << "no butterfly in the second window";
   first->Signal(SIGTERM);
   second->Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(first->WaitForExit(kEndLimit), 0));
-  EXPECT_TRUE(ExitedWith(second->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(first->WaitForExit(kEndLimit), SIGTERM));
+  EXPECT_TRUE(KilledBy(second->WaitForExit(kEndLimit), SIGTERM));
 }
 
 TEST_F(HackMode, FollowsTheWindowsSize) {
@@ -176,7 +192,7 @@ TEST_F(HackMode, FollowsTheWindowsSize) {
   // have been out of sight, clipped, for about 12 ticks.
   EXPECT_LE(path[lowest + 1].x - path[lowest].x, 4 * 4);
   saver->Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
 }
 
 TEST_F(HackMode, DrawsInTheXWindowAlsoWhenACompositorIsNamed) {
@@ -196,7 +212,7 @@ TEST_F(HackMode, DrawsInTheXWindowAlsoWhenACompositorIsNamed) {
   EXPECT_TRUE(WaitForSprite(2s).has_value());
   EXPECT_LT(accept(listener.get(), nullptr, nullptr), 0) << "the saver tried the compositor";
   saver.Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(saver.WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver.WaitForExit(kEndLimit), SIGTERM));
 }
 
 TEST_F(HackMode, WhatIsUncoveredIsGreyWithTheButterflyAgain) {
@@ -211,7 +227,7 @@ TEST_F(HackMode, WhatIsUncoveredIsGreyWithTheButterflyAgain) {
   // Everything that is not grey is the one butterfly: no black left.
   EXPECT_TRUE(SpriteNow().has_value());
   saver->Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
 }
 
 TEST_F(HackMode, AnExposedBandAcrossTheButterflyIsRepaintedExactly) {
@@ -249,7 +265,7 @@ TEST_F(HackMode, AnExposedBandAcrossTheButterflyIsRepaintedExactly) {
   }
   EXPECT_TRUE(repainted);
   saver->Signal(SIGTERM);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
 }
 
 struct BadId {
@@ -415,7 +431,7 @@ TEST_F(HackMode, SigtermAndThenTheWindowGoneIsTheUnload) {
   // after the test's own reply.
   std::this_thread::sleep_for(200ms);
   saver->Signal(SIGCONT);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
   EXPECT_EQ(Stderr(), "");
 }
 
@@ -431,7 +447,7 @@ TEST_F(HackMode, SigtermReadAndTheWindowGoneAWakeupLaterIsStillTheUnload) {
   std::this_thread::sleep_for(50ms);
   XDestroyWindow(display, window);
   XSync(display, False);
-  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
   EXPECT_EQ(Stderr(), "");
 }
 

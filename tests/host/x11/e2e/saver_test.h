@@ -23,6 +23,7 @@ namespace x11_test {
 using namespace std::chrono_literals;
 using test_support::Eventually;
 using test_support::ExitedWith;
+using test_support::KilledBy;
 
 // Generous limits: they only bound how long a failing test waits.
 inline constexpr milliseconds kMapLimit = 10s;

@@ -1,7 +1,8 @@
 // The saver as a hack of Debian's real xscreensaver daemon, on a private
 // Xvfb: the daemon, activated, runs it in its own window; the butterfly flies
 // there for longer than the daemon's one-minute watchdog, which raises that
-// window; a key to the daemon ends it, with SIGTERM, and the saver exits 0.
+// window; a key to the daemon ends it, with SIGTERM, and the saver ends by
+// that signal, which the daemon logs as a normal end.
 // And the README's ~/.xscreensaver, as it is written there, has the daemon
 // run flitterpane (found on PATH), not one of its own hacks.
 // xscreensaver refuses to launch hacks as root, so it runs as nobody, with a
@@ -113,18 +114,27 @@ class Xscreensaver : public SaverTest {
         20s);
     return hack;
   }
-  // The hack's wait status once it has ended within `limit`: it comes to
-  // this process, the subreaper, when the daemon lets it go.
-  std::optional<int> WaitForHackExit(pid_t hack, milliseconds limit) {
+  // Whether the hack ends by SIGTERM, the daemon's, as a hack that does
+  // not catch it would: the daemon, if it reaps it, logs that as a normal
+  // end; if the daemon is gone first, the hack comes to this process, the
+  // subreaper, with its wait status.
+  ::testing::AssertionResult EndsBySigterm(pid_t hack) {
+    const std::string logged = "child pid " + std::to_string(hack) + " (flitterpane) exited ";
     std::optional<int> status;
     Eventually(
         [&] {
           int wait_status = 0;
           if (waitpid(hack, &wait_status, WNOHANG) == hack) status = wait_status;
-          return status.has_value();
+          return status.has_value() || log().find(logged) != std::string::npos;
         },
-        limit);
-    return status;
+        10s);
+    if (status) return KilledBy(status, SIGTERM);
+    const std::string text = log();
+    const auto at = text.find(logged);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "it still runs";
+    const std::string end = text.substr(at, text.find('\n', at) - at);
+    if (end != logged + "normally with SIGTERM") return ::testing::AssertionFailure() << end;
+    return ::testing::AssertionSuccess();
   }
 
   TempDir home_;
@@ -163,7 +173,7 @@ TEST_F(Xscreensaver, RunsTheSaverInItsWindowPastTheWatchdogAndEndsItOnAKey) {
   EXPECT_GE(places.size(), 100U);
 
   ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
-  EXPECT_TRUE(ExitedWith(WaitForHackExit(hack, 10s), 0)) << log();
+  EXPECT_TRUE(EndsBySigterm(hack)) << log();
   EXPECT_EQ(log().find("Flitterpane:"), std::string::npos) << log();
 
   daemon.Signal(SIGTERM);
@@ -194,14 +204,7 @@ TEST_F(ReadmeRecipe, HasTheDaemonRunFlitterpaneAndNoOtherHack) {
   EXPECT_EQ(command, "flitterpane /S") << log();
   ASSERT_TRUE(WaitForSprite(5s).has_value()) << log();
   ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
-  // Ended: reaped by the daemon, or by this process once it is an orphan.
-  EXPECT_TRUE(Eventually(
-      [&, hack = hack] {
-        int wait_status = 0;
-        return waitpid(hack, &wait_status, WNOHANG) == hack || kill(hack, 0) != 0;
-      },
-      10s))
-      << log();
+  EXPECT_TRUE(EndsBySigterm(hack)) << log();
   daemon.Signal(SIGTERM);
   daemon.WaitForExit(kEndLimit);
 }
