@@ -25,8 +25,10 @@ class DrawTarget {
   // `background_pixel`.
   virtual void Show(unsigned long background_pixel) = 0;
   // Done with it: the saver's own window is destroyed, a given one is left
-  // to its owner.
-  virtual void Release() = 0;
+  // to its owner. `can_send`: the connection takes requests now; when it
+  // does not, nothing is sent or waited for, and the server drops what is
+  // left with the connection at the exit.
+  virtual void Release(bool can_send) = 0;
   // A ConfigureNotify seen by the saver (of its window, or of the root): the
   // size follows the window or the screen.
   virtual void Configure(const XConfigureEvent& event) = 0;
@@ -39,7 +41,10 @@ class DrawTarget {
   // The saver's own window goes over `area`, the primary monitor; a given
   // window stays where its owner put it.
   virtual void Place(const ScreenArea& area) { (void)area; }
+  // The grabs of the saver's own window: asked for on the ticks, without
+  // waiting; the answers taken once they have come.
   virtual void TakeMissingGrabs() {}
+  virtual void CollectAnswers() {}
   // Another client may have unmapped, moved or resized the saver's own
   // window: Unmapped, Mapped and Configure see it, PutBack undoes it.
   virtual void Unmapped(const XUnmapEvent& event) { (void)event; }

@@ -82,7 +82,7 @@ void HackWindow::Configure(const XConfigureEvent& event) {
   if (event.window == id_) size_ = {event.width, event.height};
 }
 
-void HackWindow::Release() {
+void HackWindow::Release(bool) {
   if (!gone_) XSelectInput(display_, id_, NoEventMask);
 }
 

@@ -51,7 +51,7 @@ class HackWindow final : public DrawTarget {
   void Configure(const XConfigureEvent& event) override;
   void Vanished() override { gone_ = true; }
   // Stops watching it; the window itself is the daemon's to destroy.
-  void Release() override;
+  void Release(bool can_send) override;
 
   HackWindow(Display* display, Window id, const XWindowAttributes& attributes);
 

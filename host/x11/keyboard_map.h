@@ -9,14 +9,21 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <vector>
 
 namespace host::x11 {
 
 class KeyboardMap {
  public:
-  // Reads the map from the server: a round trip.
+  // Reads the map from the server: a round trip, made before the event loop.
   void Load(Display* display);
+  // Asks the server for the map again, without waiting for the answer: in
+  // the loop, where the answer may not come until another client lets go
+  // of the server.
+  void Ask(Display* display);
+  // Takes the answer to Ask once it has come; never waits.
+  void Collect(Display* display);
   // As XLookupKeysym gives column 0 of the core map: the first keysym, in
   // lower case when it is the key's only one; NoSymbol for none.
   KeySym Unshifted(unsigned keycode) const;
@@ -24,7 +31,8 @@ class KeyboardMap {
  private:
   unsigned first_ = 0;  // the first keycode
   int per_keycode_ = 0;
-  std::vector<KeySym> keysyms_;  // per_keycode_ for each keycode from first_
+  std::vector<KeySym> keysyms_;    // per_keycode_ for each keycode from first_
+  std::optional<unsigned> asked_;  // the request's sequence number
 };
 
 }  // namespace host::x11

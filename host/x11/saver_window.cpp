@@ -1,6 +1,7 @@
 #include "host/x11/saver_window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
@@ -11,6 +12,7 @@
 
 #include "host/diagnostics.h"
 #include "host/x11/blank_cursor.h"
+#include "host/x11/xcb_answer.h"
 
 namespace host::x11 {
 namespace {
@@ -113,20 +115,50 @@ void SaverWindow::TakeMissingGrabs() {
   // While another client holds a grab (an open menu, a virtual machine's
   // window) the server answers AlreadyGrabbed, and that client gets the keys
   // or the pointer. The caller asks again on each timer tick, so the grab is
-  // taken within a tick of the other letting go, with no wakeup of its own
-  // and no wait here.
-  if (!keyboard_grabbed_)
-    keyboard_grabbed_ = XGrabKeyboard(display_, window_.get(), False, GrabModeAsync, GrabModeAsync,
-                                      CurrentTime) == GrabSuccess;
-  if (!pointer_grabbed_)
-    pointer_grabbed_ = XGrabPointer(display_, window_.get(), False, kPointerGrabMask, GrabModeAsync,
-                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  // taken within a tick of the other letting go, with no wakeup of its own.
+  // The answer is not waited for: while yet another client holds the server,
+  // it would not come until that client lets go (the loop, and the signals,
+  // would wait with it). CollectAnswers takes it once it has come.
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  const auto window = static_cast<xcb_window_t>(window_.get());
+  if (keyboard_.state == Grab::State::Missing)
+    keyboard_.Asked(xcb_grab_keyboard(connection, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                      XCB_GRAB_MODE_ASYNC)
+                        .sequence);
+  if (pointer_.state == Grab::State::Missing)
+    pointer_.Asked(xcb_grab_pointer(connection, 0, window, kPointerGrabMask, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)
+                       .sequence);
+}
+
+void SaverWindow::CollectAnswers() {
+  xcb_connection_t* connection = XGetXCBConnection(display_);
   // Said once, the first time, however many ticks it takes. Without the
   // keyboard the saver still ends on a click or a move.
-  if (!keyboard_grabbed_ && !std::exchange(keyboard_missing_told_, true))
-    Warn({"cannot grab the keyboard; keys may not end the saver"});
-  if (!pointer_grabbed_ && !std::exchange(pointer_missing_told_, true))
-    Warn({"cannot grab the pointer"});
+  keyboard_.Collect<xcb_grab_keyboard_reply_t>(
+      connection, "cannot grab the keyboard; keys may not end the saver");
+  pointer_.Collect<xcb_grab_pointer_reply_t>(connection, "cannot grab the pointer");
+}
+
+void SaverWindow::Grab::Asked(unsigned request) {
+  state = State::Asked;
+  sequence = request;
+}
+
+template <typename Reply>
+void SaverWindow::Grab::Collect(xcb_connection_t* connection, const char* warning) {
+  if (state != State::Asked) return;
+  const auto reply = PollForAnswer<Reply>(connection, sequence);
+  if (!reply) return;
+  state = *reply && (*reply)->status == XCB_GRAB_STATUS_SUCCESS ? State::Had : State::Missing;
+  // No reply: the window has gone, and its DestroyNotify follows.
+  if (*reply && state == State::Missing && !std::exchange(missing_told, true)) Warn({warning});
+}
+
+void SaverWindow::Grab::Drop(xcb_connection_t* connection) {
+  // An answer still to come tells of a grab made before the unmap.
+  if (state == State::Asked) xcb_discard_reply(connection, sequence);
+  state = State::Missing;
 }
 
 void SaverWindow::Raise() {
@@ -154,14 +186,14 @@ void SaverWindow::Unmapped(const XUnmapEvent& event) {
   if (!IsOwn(event.event, event.window)) return;
   mapped_ = false;
   unmapped_by_other_ = true;
-  keyboard_grabbed_ = false;
-  pointer_grabbed_ = false;
+  keyboard_.Drop(XGetXCBConnection(display_));
+  pointer_.Drop(XGetXCBConnection(display_));
 }
 
 void SaverWindow::Mapped(const XMapEvent& event) {
   if (!IsOwn(event.event, event.window) || mapped_) return;
   mapped_ = true;
-  TakeMissingGrabs();
+  grabs_due_ = true;
 }
 
 void SaverWindow::PutBack() {
@@ -176,6 +208,7 @@ void SaverWindow::PutBack() {
                      &place);
   }
   if (std::exchange(unmapped_by_other_, false)) XMapRaised(display_, window_.get());
+  if (std::exchange(grabs_due_, false)) TakeMissingGrabs();
 }
 
 void SaverWindow::Place(const ScreenArea& area) {
@@ -185,10 +218,12 @@ void SaverWindow::Place(const ScreenArea& area) {
                       static_cast<unsigned>(area.height));
 }
 
-void SaverWindow::Release() {
+void SaverWindow::Release(bool can_send) {
   const Window window = window_.get();
   if (window == None) return;
   window_.Reset();
+  // Nothing sent, nothing to wait for: the window goes with the connection.
+  if (!can_send) return;
   // The process ends right after, and the server drops what it has not read
   // yet from a connection that has closed (measured: a few times in a
   // hundred): the pointer shown again by Unload could be lost, and the

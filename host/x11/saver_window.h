@@ -4,6 +4,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include "host/platform.h"
 #include "host/scene_description.h"
@@ -27,12 +28,15 @@ class SaverWindow final : public DrawTarget {
   bool exists() const { return window_.get() != None; }
   bool given() const override { return false; }
 
-  // Maps the window and, once the server has mapped it, grabs the keyboard
-  // and the pointer.
+  // Maps the window and, once the server has mapped it, asks for the grabs
+  // of the keyboard and the pointer.
   void Show(unsigned long background_pixel) override;
   // Asks again for a grab that another client held at the last try; does
-  // nothing once both are had. Never waits beyond the server's reply.
+  // nothing once both are had, or while an answer is still to come. Never
+  // waits for the answer.
   void TakeMissingGrabs() override;
+  // Takes the answers to TakeMissingGrabs that have come.
+  void CollectAnswers() override;
   // Puts the window back above every other top-level window. A raise of the
   // top window changes nothing and the server tells no one of it.
   void Raise() override;
@@ -55,7 +59,7 @@ class SaverWindow final : public DrawTarget {
   // Nothing is freed.
   void Vanished() override { window_.Forget(); }
   // Destroys the window and sees the server do it, waiting a moment at most.
-  void Release() override;
+  void Release(bool can_send) override;
 
  private:
   Display* display_;
@@ -73,10 +77,21 @@ class SaverWindow final : public DrawTarget {
   bool mapped_ = false;
   bool unmapped_by_other_ = false;  // to be mapped again
   bool misplaced_ = false;          // to be put back over its place
-  bool keyboard_grabbed_ = false;
-  bool pointer_grabbed_ = false;
-  bool keyboard_missing_told_ = false;
-  bool pointer_missing_told_ = false;
+  bool grabs_due_ = false;          // mapped again: the grabs go with the next requests
+
+  struct Grab {
+    enum class State { Missing, Asked, Had } state = State::Missing;
+    unsigned sequence = 0;  // of the request, while Asked
+    bool missing_told = false;
+
+    void Asked(unsigned request);
+    template <typename Reply>
+    void Collect(xcb_connection_t* connection, const char* warning);
+    // The server drops the grabs of a window it unmaps.
+    void Drop(xcb_connection_t* connection);
+  };
+  Grab keyboard_;
+  Grab pointer_;
 };
 
 }  // namespace host::x11

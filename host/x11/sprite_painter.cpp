@@ -1,6 +1,7 @@
 #include "host/x11/sprite_painter.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "host/posix/naive_repaint.h"
@@ -52,7 +53,14 @@ void SpritePainter::Want(const SpriteState& sprite) {
 }
 
 void SpritePainter::Paint() {
-  if (display_ == nullptr || (!kNaiveRepaint && wanted_ == drawn_)) return;
+  if (display_ == nullptr) return;
+  const std::optional<XRectangle> exposed = std::exchange(exposed_, std::nullopt);
+  if (!kNaiveRepaint && wanted_ == drawn_) {
+    if (exposed) RepaintExposed(*exposed);
+    return;
+  }
+  // The copy below covers the sprite's old place and its new one, where
+  // anything exposed can need it.
   const Placed old = std::exchange(drawn_, wanted_);
   const Rect old_rect = old.picture ? Rect{old.x, old.y, old.picture->width, old.picture->height}
                                     : Rect{wanted_.x, wanted_.y, 0, 0};
@@ -80,7 +88,20 @@ void SpritePainter::Paint() {
 }
 
 void SpritePainter::Repaint(const XRectangle& exposed) {
-  if (display_ == nullptr || !drawn_.picture) return;
+  if (display_ == nullptr) return;
+  if (!exposed_) {
+    exposed_ = exposed;
+    return;
+  }
+  const Rect both = Union({exposed_->x, exposed_->y, exposed_->width, exposed_->height},
+                          {exposed.x, exposed.y, exposed.width, exposed.height});
+  exposed_ =
+      XRectangle{static_cast<short>(both.x), static_cast<short>(both.y),
+                 static_cast<unsigned short>(both.width), static_cast<unsigned short>(both.height)};
+}
+
+void SpritePainter::RepaintExposed(const XRectangle& exposed) {
+  if (!drawn_.picture) return;
   const int margin = SpritePicture::kMargin;
   const Rect sprite{drawn_.x, drawn_.y, drawn_.picture->width, drawn_.picture->height};
   const Rect part = Intersection(sprite, {exposed.x, exposed.y, exposed.width, exposed.height});

@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
+
 #include "host/platform.h"
 #include "host/x11/sprite_picture.h"
 
@@ -21,8 +23,9 @@ class SpritePainter {
   void Want(const SpriteState& sprite);
   // Draws what changed since the last call.
   void Paint();
-  // The server has filled `exposed` with the background: puts back the part
-  // of the sprite inside it.
+  // The server has filled `exposed` with the background: the part of the
+  // sprite inside it is put back at the next Paint, with the parts of other
+  // exposures since, in one copy however many come.
   void Repaint(const XRectangle& exposed);
 
  private:
@@ -35,7 +38,11 @@ class SpritePainter {
   Display* display_ = nullptr;
   Window window_ = None;
   GC gc_ = nullptr;
+  // The area around everything exposed since the last Paint.
+  void RepaintExposed(const XRectangle& exposed);
+
   Placed wanted_, drawn_;
+  std::optional<XRectangle> exposed_;
 };
 
 }  // namespace host::x11

@@ -21,6 +21,7 @@ X11Platform::X11Platform(posix::SignalWatch signals, DisplayPtr display, std::st
       hack_request_(std::move(hack_request)),
       // The window a hack is given, if any: the single-instance claim is its own.
       instance_(display_.get(), hack_request_ ? hack_request_->id : std::nullopt),
+      outgoing_(display_.get()),
       loop_(std::move(signals), ConnectionNumber(display_.get()), *this) {}
 
 std::unique_ptr<PictureImage> X11Platform::DecodePicture(std::span<const std::uint8_t> file) {
@@ -78,9 +79,9 @@ void X11Platform::ShowWindow() {
 void X11Platform::DestroyWindow() {
   painter_ = SpritePainter();
   monitors_.reset();
-  if (target_) target_->Release();
+  if (target_) target_->Release(outgoing_.Open());
   loop_.Stop();
-  XFlush(display_.get());
+  outgoing_.Flush();
 }
 
 void X11Platform::ShowCursor(bool, std::int32_t counter) {
@@ -101,16 +102,39 @@ void X11Platform::WaitAndDeliver(EventSink& sink) {
   // shown the window: the map does not wait for them, no tick makes them,
   // and a refused start never makes them at all.
   PrepareWaitingPictures();
-  if (target_) target_->PutBack();
-  painter_.Paint();
+  SendWhatIsDue();
   loop_.WaitAndDeliver(sink);
+}
+
+void X11Platform::SendWhatIsDue() {
+  if (!target_) return;
+  target_->CollectAnswers();
+  keyboard_.Collect(display_.get());
+  // An answer read from the socket above may have brought events with it,
+  // which wait in xcb: into Xlib's queue with them, where the loop sees them.
+  XEventsQueued(display_.get(), QueuedAfterReading);
+  // Kept for a round that the connection takes: the tick's requests, the
+  // window put back, the sprite drawn where it is now.
+  if (!outgoing_.Open()) return;
+  if (std::exchange(tick_due_, false)) {
+    target_->TakeMissingGrabs();
+    // Read a tick after the change, not at it, and looked at only once the
+    // answer has come: the key behind the change is looked up in the map it
+    // was pressed in.
+    if (std::exchange(keyboard_changed_, false)) keyboard_.Ask(display_.get());
+    raised_this_tick_ = false;
+  }
+  target_->PutBack();
+  RaiseIfDue();
+  // All drawing of the events just run goes out here, in one write.
+  painter_.Paint();
 }
 
 short X11Platform::BeforePoll(bool waiting) {
   // All drawing of the events just run goes out before a wait, in one
   // write. A flush costs about a thousand instructions even when nothing is
   // buffered, so a look at what has come (the flight tick's pump) makes none.
-  if (waiting) XFlush(display_.get());
+  if (waiting) outgoing_.Flush();
   return POLLIN;
 }
 
@@ -121,15 +145,13 @@ void X11Platform::AfterPoll(short revents) {
 bool X11Platform::HasQueued() { return QLength(display_.get()) > 0; }
 
 void X11Platform::OnTick() {
-  if (!target_) return;
-  target_->TakeMissingGrabs();
-  // Read a tick after the change, not at it: the key behind the change would
-  // wait for the answer. That key is looked up in the map it was pressed in.
-  if (std::exchange(keyboard_changed_, false)) keyboard_.Load(display_.get());
-  raised_this_tick_ = false;
-  RaiseIfDue();
-  // Before the tick is delivered, so the flight reads the new inner size.
-  if (std::exchange(layout_changed_, false)) FollowMonitors();
+  tick_due_ = true;
+  // Before the tick is delivered, so the flight reads the new inner size;
+  // in a round the connection takes, since it places the windows anew.
+  if (layout_changed_ && outgoing_.Open()) {
+    layout_changed_ = false;
+    FollowMonitors();
+  }
 }
 
 void X11Platform::FollowMonitors() {
@@ -142,16 +164,11 @@ bool X11Platform::IsOtherTopLevel(Window parent, Window window) const {
          !(monitors_ && monitors_->Holds(window));
 }
 
-void X11Platform::WantRaise() {
-  raise_wanted_ = true;
-  RaiseIfDue();
-}
-
 void X11Platform::RaiseIfDue() {
   // At most one raise a tick: against another client that also raises itself
   // whenever it is covered, the two take turns five times a second instead of
   // raising each other as fast as the server goes.
-  if (!raise_wanted_ || raised_this_tick_) return;
+  if (!raise_wanted_ || raised_this_tick_ || !outgoing_.Open()) return;
   raise_wanted_ = false;
   raised_this_tick_ = true;
   target_->Raise();
@@ -221,18 +238,18 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       target_->Mapped(event.xmap);
       // Through the root's substructure: a window mapped after the saver's (a
       // notification, a tooltip) is over it.
-      if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) WantRaise();
+      if (IsOtherTopLevel(event.xmap.event, event.xmap.window)) raise_wanted_ = true;
       break;
     case ConfigureNotify:
       if (monitors_ && monitors_->IsLayoutChange(event)) layout_changed_ = true;
       target_->Configure(event.xconfigure);
       // Restacked, perhaps above the saver's window.
-      if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) WantRaise();
+      if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) raise_wanted_ = true;
       break;
     case CirculateNotify:
       if (event.xcirculate.place == PlaceOnTop &&
           IsOtherTopLevel(event.xcirculate.event, event.xcirculate.window))
-        WantRaise();
+        raise_wanted_ = true;
       break;
     case ClientMessage:
       if (target_->IsDeleteRequest(event.xclient)) sink.Deliver({Event::Kind::Close});
@@ -247,7 +264,10 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       sink.Deliver({Event::Kind::Close});
       break;
     case SelectionRequest:
-      instance_.Refuse(event.xselectionrequest);
+      // A client that floods the saver with these would fill its socket
+      // with the refusals; past a round's share it waits in vain, as for an
+      // owner that has gone.
+      if (outgoing_.TakeAnswer()) instance_.Refuse(event.xselectionrequest);
       break;
     case SelectionClear:
       if (instance_.TakenAway(event.xselectionclear)) sink.Deliver({Event::Kind::Close});

@@ -18,6 +18,7 @@
 #include "host/x11/instance_selection.h"
 #include "host/x11/keyboard_map.h"
 #include "host/x11/monitor_covers.h"
+#include "host/x11/outgoing.h"
 #include "host/x11/pixel_format.h"
 #include "host/x11/sprite_painter.h"
 #include "host/x11/sprite_picture.h"
@@ -59,13 +60,16 @@ class X11Platform final : public Platform {
   // A top-level window other than the saver's, seen through the root's
   // substructure (`parent` is the root).
   bool IsOtherTopLevel(Window parent, Window window) const;
-  // Another top-level window may have gone over the saver's: it is raised
-  // again at once, or at the next tick when this tick's raise is spent.
-  void WantRaise();
+  // Another top-level window may have gone over the saver's (raise_wanted_):
+  // it is raised again with this round's requests, or at the next tick when
+  // this tick's raise is spent.
   void RaiseIfDue();
   // The monitors changed: the saver's window goes over the primary one, the
   // covers over the others.
   void FollowMonitors();
+  // Once a round, before the wait: takes the answers that have come, and
+  // makes the round's requests when the connection takes them.
+  void SendWhatIsDue();
   void PrepareWaitingPictures();
   // Draws from now on in `target`.
   void Attach(std::unique_ptr<DrawTarget> target);
@@ -79,6 +83,7 @@ class X11Platform final : public Platform {
   float twips_per_pixel_;
   std::optional<HackWindowRequest> hack_request_;  // none: a window of its own
   InstanceSelection instance_;
+  Outgoing outgoing_;
   posix::EventLoop<X11Platform> loop_;
   std::vector<SpritePicture*> unprepared_;  // decoded, without their pixmaps yet
   std::optional<PixelFormat> format_;
@@ -91,6 +96,7 @@ class X11Platform final : public Platform {
   GcHandle gc_;
   SpritePainter painter_;
   bool x_readable_ = false;
+  bool tick_due_ = false;          // a tick's requests wait for a round that takes them
   bool raise_wanted_ = false;      // a sibling was mapped or restacked since the last raise
   bool raised_this_tick_ = false;  // the one raise a tick may make is spent
 };
