@@ -32,17 +32,24 @@ bool InstanceSelection::HeldElsewhere() {
   return false;
 }
 
-void InstanceSelection::Refuse(const XSelectionRequestEvent& request) const {
-  XEvent refusal{};
-  refusal.xselection.type = SelectionNotify;
-  refusal.xselection.requestor = request.requestor;
-  refusal.xselection.selection = request.selection;
-  refusal.xselection.target = request.target;
-  refusal.xselection.property = None;
-  refusal.xselection.time = request.time;
-  // No event mask: ICCCM has it sent so that it reaches the requestor's
-  // client whatever the window selects.
-  XSendEvent(display_, request.requestor, False, NoEventMask, &refusal);
+void InstanceSelection::Refuse(const XSelectionRequestEvent& request) {
+  if (refusals_.size() < kRefusalsKept) refusals_.push_back(request);
+}
+
+void InstanceSelection::SendRefusals() {
+  for (const XSelectionRequestEvent& request : refusals_) {
+    XEvent refusal{};
+    refusal.xselection.type = SelectionNotify;
+    refusal.xselection.requestor = request.requestor;
+    refusal.xselection.selection = request.selection;
+    refusal.xselection.target = request.target;
+    refusal.xselection.property = None;
+    refusal.xselection.time = request.time;
+    // No event mask: ICCCM has it sent so that it reaches the requestor's
+    // client whatever the window selects.
+    XSendEvent(display_, request.requestor, False, NoEventMask, &refusal);
+  }
+  refusals_.clear();
 }
 
 }  // namespace host::x11

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/x11/x_resources.h"
 
@@ -26,8 +27,11 @@ class InstanceSelection {
   bool HeldElsewhere();
   // A client asked for the selection's value, as any client may of any
   // selection, and waits for the answer ICCCM owes it: there is none to
-  // give, so a refusal goes to the requestor (SelectionNotify, property None).
-  void Refuse(const XSelectionRequestEvent& request) const;
+  // give, so a refusal goes to the requestor (SelectionNotify, property None)
+  // with the next requests that the connection takes.
+  void Refuse(const XSelectionRequestEvent& request);
+  // Sends the refusals kept since the last call.
+  void SendRefusals();
   // Another client took the selection from this process: as with a manager
   // selection, this saver has been replaced.
   bool TakenAway(const XSelectionClearEvent& clear) const {
@@ -39,6 +43,12 @@ class InstanceSelection {
   std::string name_;
   Atom selection_ = None;
   WindowHandle owner_;  // small and never mapped, as a selection owner is
+  // A few at most: a client that floods the saver with requests while
+  // another holds the server would fill the saver's socket with the
+  // refusals (44 bytes each). Those past them wait in vain, as for an owner
+  // that has gone.
+  static constexpr std::size_t kRefusalsKept = 16;
+  std::vector<XSelectionRequestEvent> refusals_;
 };
 
 }  // namespace host::x11

@@ -14,16 +14,9 @@ bool Outgoing::Open() {
   return *open_;
 }
 
-bool Outgoing::TakeAnswer() {
-  if (!Open() || answers_ >= kAnswersPerRound) return false;
-  ++answers_;
-  return true;
-}
-
 void Outgoing::Flush() {
   if (Open()) XFlush(display_);
   open_.reset();
-  answers_ = 0;
 }
 
 }  // namespace host::x11

@@ -27,22 +27,13 @@ class Outgoing {
   // Whether the connection takes this round's requests; asked of the socket
   // once a round.
   bool Open();
-  // One more answer to another client's request (a refused selection
-  // request): false once the round has taken its share, or when the
-  // connection takes nothing, and the request goes unanswered.
-  bool TakeAnswer();
   // Sends what the round made, when the connection takes it; the next
   // round begins.
   void Flush();
 
  private:
-  // What one round may answer: the answers (44 bytes each) and all else a
-  // round makes stay under 1 KB.
-  static constexpr int kAnswersPerRound = 16;
-
   Display* display_;
   std::optional<bool> open_;  // unknown until asked in this round
-  int answers_ = 0;
 };
 
 }  // namespace host::x11

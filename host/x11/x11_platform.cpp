@@ -126,6 +126,7 @@ void X11Platform::SendWhatIsDue() {
   }
   target_->PutBack();
   RaiseIfDue();
+  instance_.SendRefusals();
   // All drawing of the events just run goes out here, in one write.
   painter_.Paint();
 }
@@ -264,10 +265,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       sink.Deliver({Event::Kind::Close});
       break;
     case SelectionRequest:
-      // A client that floods the saver with these would fill its socket
-      // with the refusals; past a round's share it waits in vain, as for an
-      // owner that has gone.
-      if (outgoing_.TakeAnswer()) instance_.Refuse(event.xselectionrequest);
+      instance_.Refuse(event.xselectionrequest);
       break;
     case SelectionClear:
       if (instance_.TakenAway(event.xselectionclear)) sink.Deliver({Event::Kind::Close});
