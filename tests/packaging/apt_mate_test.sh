@@ -10,6 +10,7 @@
 # lock), and skipped (77) where a flitterpane package is installed already.
 # Usage: apt_mate_test.sh CPACK CPACK_CONFIG README
 set -euo pipefail
+source "$(dirname "$0")/private_xvfb.sh"
 cpack=$1
 config=$2
 readme=$3
@@ -60,13 +61,7 @@ dpkg -L flitterpane >"$work/files"
 # MATE's screen saver, as root on the test's own Xvfb, its settings in a
 # HOME of the test's own (set before the session: the bus starts
 # dconf-service with the environment it has then).
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

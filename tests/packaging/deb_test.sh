@@ -4,6 +4,7 @@
 # runs the saver from there on a private Xvfb.
 # Usage: deb_test.sh CPACK CPACK_CONFIG
 set -euo pipefail
+source "$(dirname "$0")/private_xvfb.sh"
 cpack=$1
 config=$2
 
@@ -106,13 +107,7 @@ grep -v 'root privileges' "$work/lintian.log" || true
 
 # The unpacked saver runs: a full-screen grey window with the butterfly
 # moving on it, and a key ends it with status 0.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  grep -q . "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 mkdir -m 700 "$work/run"
 XDG_RUNTIME_DIR=$work/run "$saver" /S 2>"$work/stderr" &
 saver_pid=$!
