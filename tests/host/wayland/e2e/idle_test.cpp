@@ -9,10 +9,9 @@ namespace wayland_test {
 namespace {
 
 TEST_F(SaverTest, SwayidleStartsItAtEachIdleTime) {
-  // swayidle -w timeout 300 'flitterpane /S', with a second for five minutes.
+  // swayidle timeout 300 'flitterpane /S', with a second for five minutes.
   auto swayidle = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"swayidle", "-w", "timeout", "1",
-                               std::string(FLITTERPANE_BINARY) + " /S"},
+      std::vector<std::string>{"swayidle", "timeout", "1", std::string(FLITTERPANE_BINARY) + " /S"},
       Environment(), runtime_.path() + "/swayidle.err");
   ASSERT_TRUE(WaitForWindows(1));
   ASSERT_TRUE(WaitForSprite().has_value());
