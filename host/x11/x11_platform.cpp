@@ -215,9 +215,10 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       Event move{Event::Kind::MouseMove};
       move.x = static_cast<float>(event.xmotion.x);
       move.y = static_cast<float>(event.xmotion.y);
-      // Over a cover (while another client holds the pointer grab): the same
-      // point in the form's inner area, so that a move between the windows
-      // is a move too.
+      // With the pointer grab the server reports every move relative to the
+      // form's window, over a cover too. Without it (another client held it
+      // at the last try) a cover's own move is taken as the same point of
+      // the form's inner area, so that a move between the windows is a move.
       if (monitors_ && event.xmotion.window != target_->id()) {
         move.x = static_cast<float>(event.xmotion.x_root - monitors_->layout().primary.x);
         move.y = static_cast<float>(event.xmotion.y_root - monitors_->layout().primary.y);

@@ -28,6 +28,8 @@ struct Layout {
   const char* name;
   std::vector<Rect> heads;  // side by side, left to right
   std::size_t primary;      // which of them
+  // RandR on too: it then reports the first screen's monitor alone.
+  bool randr = false;
 };
 
 // The primary monitor is always the 320 x 240 one: the butterfly, from
@@ -40,10 +42,17 @@ const Layout kLayouts[] = {
     {"ThreePrimaryRight", {{0, 0, 400, 300}, {400, 0, 360, 200}, {760, 0, 320, 240}}, 2},
 };
 
+// With RandR on as well, which then reports the first screen's monitor
+// alone. (What Xephyr then reads back outside its screens is not grey, so
+// only the windows' places are looked at.)
+const Layout kWithRandr{
+    "TwoPrimaryRightWithRandr", {{0, 0, 400, 300}, {400, 0, 320, 240}}, 1, true};
+
 void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
 
 std::vector<std::string> XephyrCommand(const Layout& layout) {
-  std::vector<std::string> command{"Xephyr", "+xinerama", "-extension", "RANDR"};
+  std::vector<std::string> command{"Xephyr", "+xinerama"};
+  if (!layout.randr) command.insert(command.end(), {"-extension", "RANDR"});
   std::vector<std::size_t> order{layout.primary};
   for (std::size_t i = 0; i < layout.heads.size(); ++i)
     if (i != layout.primary) order.push_back(i);
@@ -180,6 +189,18 @@ TEST_P(Monitors, CoversAreRaisedOverAWindowMappedOverThem) {
       1s))
       << "a monitor still shows the other window";
   EXPECT_FALSE(saver->WaitForExit(0ms).has_value());
+}
+
+class RandrOfOneScreen : public OnXephyr {
+ protected:
+  RandrOfOneScreen() : OnXephyr(kWithRandr) {}
+};
+
+TEST_F(RandrOfOneScreen, XineramaHeadsAreTheMonitors) {
+  auto saver = StartOverEveryMonitor();
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
 }
 
 struct WayOut {
