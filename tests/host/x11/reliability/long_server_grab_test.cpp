@@ -127,6 +127,12 @@ class GrabbedServer {
 
   ChildProcess& saver(std::size_t i) { return *savers_[i]; }
   const char* name() const { return case_.name; }
+  // How SIGTERM ends its saver: the unload and status 0, or, as a hack,
+  // the unload and then the end by the signal itself.
+  ::testing::AssertionResult EndedBySigterm(const std::optional<int>& status) const {
+    return case_.mode == Mode::Hack ? test_support::KilledBy(status, SIGTERM)
+                                    : ExitedWith(status, 0);
+  }
 
  private:
   // Side by side, mapped, override-redirect: as xscreensaver gives a hack
@@ -190,7 +196,7 @@ TEST(LongServerGrab, SigtermEndsTheSaverAtOnceAtAnyTimeIntoIt) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
       const auto left =
           std::chrono::duration_cast<milliseconds>(signalled[r] + kEndLimit - Clock::now());
-      EXPECT_TRUE(ExitedWith(runs[r]->saver(i).WaitForExit(std::max(left, 0ms)), 0))
+      EXPECT_TRUE(runs[r]->EndedBySigterm(runs[r]->saver(i).WaitForExit(std::max(left, 0ms))))
           << runs[r]->name() << ": SIGTERM at " << kSignalAt[i].count()
           << " ms into the grab did not end it within " << kEndLimit.count() << " ms";
     }
@@ -201,7 +207,7 @@ TEST(LongServerGrab, SigtermEndsTheSaverAtOnceAtAnyTimeIntoIt) {
   for (auto& run : runs) {
     EXPECT_TRUE(run->Draws(kAfter, 1s)) << run->name() << ": does not draw after the grab";
     run->saver(kAfter).Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWith(run->saver(kAfter).WaitForExit(kEndLimit), 0))
+    EXPECT_TRUE(run->EndedBySigterm(run->saver(kAfter).WaitForExit(kEndLimit)))
         << run->name() << ": not ended by SIGTERM after the grab";
   }
 }
