@@ -60,6 +60,13 @@ TEST_F(TwoFullscreenTerminals, AreCoveredWhileItRunsAndFullscreenStillAfterIt) {
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(FullscreenWindows(), 2U);
   EXPECT_EQ(Count(sway().Query("get_tree"), "\"app_id\": \"foot\""), 2U);
+  // The keys go back to the terminal that had them: the focused node is a
+  // window ("focused" comes before "app_id" in each node) and a foot.
+  const std::string tree = sway().Query("get_tree");
+  const std::size_t focused = tree.find("\"focused\": true");
+  ASSERT_NE(focused, std::string::npos);
+  const std::string foot = "\"app_id\": \"foot\"";
+  EXPECT_EQ(tree.compare(tree.find("\"app_id\": ", focused), foot.size(), foot), 0);
 }
 
 TEST_F(SaverTest, TheIdleChainRunsOnWhileItShowsEvenWithAnIdleRuleForFullscreenWindows) {
