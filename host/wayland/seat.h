@@ -28,6 +28,11 @@ class Seat {
     return keyboard_ && keyboard_->ever_focused() && !keyboard_->focused();
   }
   void HidePointer(bool hidden);
+  // An output came, went or changed its mode or scale: sway 1.7 then puts
+  // its default image back on the pointer (it reloads its cursor theme for
+  // the scales and sets the image anew) without a new enter, so the saver
+  // takes it away again.
+  void OutputsChanged() { HidePointer(pointer_hidden_); }
 
  private:
   static void OnCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities);

@@ -31,6 +31,7 @@ WaylandPlatform::WaylandPlatform(posix::SignalWatch signals, DisplayPtr display,
   connection_.Roundtrip();  // the outputs' modes and scales, the seat's capabilities
   globals_.TakeOutputsChanged();
   scale_ = CurrentScale();
+  twips_scale_ = scale_.value();
 }
 
 bool WaylandPlatform::PrevInstance() {
@@ -177,6 +178,7 @@ void WaylandPlatform::Follow() {
       if (globals_.Find(output) == nullptr) window_->ForgetOutput(output);
     }
     covers_->FollowOutputs();
+    seat_.OutputsChanged();
   }
   const DisplayScale scale = CurrentScale();
   if (scale != scale_) {

@@ -37,9 +37,14 @@ class WaylandPlatform final : public Platform {
   bool PrevInstance() override;
   std::string Command() override { return command_; }
   // A logical pixel is a pixel at the default dpi; the scene is drawn in
-  // buffer pixels, `scale` of them to a logical one.
+  // buffer pixels, `scale` of them to a logical one, at the scale the saver
+  // started at (as a Windows program reads the dpi once). A scale changed
+  // later keeps the twips where they were on the screen: at 7.5 twips a
+  // pixel, say, the screen's extent in twips halves, and a butterfly in its
+  // far half would walk back in at its normal speed, out of sight for up to
+  // a minute.
   float TwipsPerPixel() override {
-    return static_cast<float>(TwipsPerPixelAt(kDefaultDpi) / scale_.value());
+    return static_cast<float>(TwipsPerPixelAt(kDefaultDpi) / twips_scale_);
   }
   std::unique_ptr<PictureImage> DecodePicture(std::span<const std::uint8_t> file) override;
   void CreateWindow(const WindowRecord& window, std::span<const TimerSpec> timers) override;
@@ -83,6 +88,7 @@ class WaylandPlatform final : public Platform {
   posix::EventLoop<WaylandPlatform> loop_;
   Shell shell_;
   DisplayScale scale_;
+  double twips_scale_ = 1;  // scale_ at the start
   // From the scene, when the window is made.
   std::string caption_;
   std::uint32_t rgb_ = 0;
