@@ -55,10 +55,15 @@ TEST_F(TwoOutputs, AreOverlayLayerSurfacesOverTheWholeOfEachAndNoWindows) {
 }
 
 TEST_F(SaverTest, AWorkspaceSwitchOrAWindowCommandLeavesItShownAndRunning) {
+  // With every key the saver's, sway still takes its own bindings.
+  ASSERT_TRUE(sway().Command("bindsym Mod4+5 workspace 5"));
   auto saver = StartSaver({"/S"});
   ASSERT_TRUE(WaitForWindows());
   ASSERT_TRUE(WaitForSprite().has_value());
-  ASSERT_TRUE(sway().Command("workspace 5"));
+  ASSERT_EQ(Tool({"wtype", "-M", "logo", "-k", "5", "-m", "logo"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] { return sway().Query("get_workspaces").find("\"name\": \"5\"") != std::string::npos; },
+      kEndLimit));
   sway().Command("[app_id=\"^flitterpane$\"] move container to workspace 9");
   EXPECT_FALSE(saver->WaitForExit(500ms).has_value());
   // Still over the output: grey with the butterfly.
