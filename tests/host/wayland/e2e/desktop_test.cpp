@@ -11,12 +11,6 @@
 namespace wayland_test {
 namespace {
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 class TwoFullscreenTerminals : public SaverTest {
  protected:
   TwoFullscreenTerminals() : SaverTest({2, 640, 480, 1}) {}

@@ -41,6 +41,13 @@ inline bool OnLayerShell(Kind kind) {
   return kind == Kind::kSway && (shell == nullptr || std::string_view(shell) != "xdg");
 }
 
+// How often `part` stands in `text` (lines of a protocol log, sway's tree).
+inline std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // Generous limits: they only bound how long a failing test waits.
 inline constexpr milliseconds kMapLimit = 10s;
 inline constexpr milliseconds kEndLimit = 3s;

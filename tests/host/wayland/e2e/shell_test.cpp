@@ -19,12 +19,6 @@ std::unique_ptr<ChildProcess> StartIn(std::vector<std::string> environment,
                                         std::move(environment), err);
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 class TwoOutputs : public SaverTest {
  protected:
   TwoOutputs() : SaverTest({2, 640, 480, 1}) {}
