@@ -10,6 +10,7 @@ bool Outgoing::Open() {
     // A failed poll (EINTR) counts as not writable: the round sends nothing,
     // and the next one asks again.
     open_ = poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0;
+    holding_ = !*open_;
   }
   return *open_;
 }

@@ -12,6 +12,8 @@
 // once. So the loop sends in rounds, one a wakeup: what a round makes is
 // kept small (well under Xlib's 16 KB buffer, which would write by itself
 // when full), and it is made and sent only when the socket reports POLLOUT.
+// What a round keeps back goes out in the first round after the socket has
+// room again: the loop waits for POLLOUT too until then.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -30,10 +32,13 @@ class Outgoing {
   // Sends what the round made, when the connection takes it; the next
   // round begins.
   void Flush();
+  // The last round found no room and kept back what it had to send.
+  bool holding() const { return holding_; }
 
  private:
   Display* display_;
   std::optional<bool> open_;  // unknown until asked in this round
+  bool holding_ = false;
 };
 
 }  // namespace host::x11

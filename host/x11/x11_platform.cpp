@@ -136,11 +136,13 @@ short X11Platform::BeforePoll(bool waiting) {
   // write. A flush costs about a thousand instructions even when nothing is
   // buffered, so a look at what has come (the flight tick's pump) makes none.
   if (waiting) outgoing_.Flush();
-  return POLLIN;
+  // A round held back by a full socket: the next one as soon as it has room.
+  return outgoing_.holding() ? POLLIN | POLLOUT : POLLIN;
 }
 
 void X11Platform::AfterPoll(short revents) {
-  if (revents != 0) x_readable_ = true;
+  // Room to write says nothing of what there is to read.
+  if ((revents & ~POLLOUT) != 0) x_readable_ = true;
 }
 
 bool X11Platform::HasQueued() { return QLength(display_.get()) > 0; }
