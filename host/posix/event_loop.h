@@ -69,6 +69,10 @@ class EventLoop {
     Gather(false);
     DeliverPending(sink);
   }
+  // Delivers what was gathered and is still waiting, without looking for
+  // more: for a pump inside the delivery of a wait's events, when the wait
+  // has just read all there was.
+  void DeliverGathered(EventSink& sink) { DeliverPending(sink); }
   // Waits for the next event (not at all when one is queued), then delivers
   // what has come.
   void WaitAndDeliver(EventSink& sink) {

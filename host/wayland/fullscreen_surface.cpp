@@ -9,6 +9,7 @@ FullscreenSurface::FullscreenSurface(const Globals& globals, Shell shell, const 
     : surface_(wl_compositor_create_surface(globals.compositor())),
       backdrop_(globals, surface_.get(), rgb),
       requested_output_(output) {
+  events_.news = globals.news();
   static constexpr wl_surface_listener kSurfaceListener{OnEnter, OnLeave};
   wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
   if (globals.fractional_scale() && globals.viewporter()) {
@@ -40,15 +41,19 @@ void FullscreenSurface::OnEnter(void* data, wl_surface*, wl_output* output) {
   auto* self = static_cast<FullscreenSurface*>(data);
   if (output != nullptr && std::ranges::find(self->outputs_, output) == self->outputs_.end())
     self->outputs_.push_back(output);
+  *self->events_.news = true;
 }
 
 void FullscreenSurface::OnLeave(void* data, wl_surface*, wl_output* output) {
-  static_cast<FullscreenSurface*>(data)->ForgetOutput(output);
+  auto* self = static_cast<FullscreenSurface*>(data);
+  self->ForgetOutput(output);
+  *self->events_.news = true;
 }
 
 void FullscreenSurface::OnPreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t value) {
-  if (const auto scale = ScaleFrom120ths(value))
-    static_cast<FullscreenSurface*>(data)->preferred_scale_ = scale;
+  auto* self = static_cast<FullscreenSurface*>(data);
+  if (const auto scale = ScaleFrom120ths(value)) self->preferred_scale_ = scale;
+  *self->events_.news = true;
 }
 
 }  // namespace host::wayland

@@ -52,6 +52,13 @@ class Globals {
   const Output* Find(const wl_output* output) const;
   // True once after an output came, went, or changed its mode or scale.
   bool TakeOutputsChanged() { return std::exchange(outputs_changed_, false); }
+  // What the saver's surfaces' listeners set when the compositor told them
+  // something that the window and cover bookkeeping follows (a configure, a
+  // close, an enter or a leave, a scale); true once after that or an
+  // output's change, so that the bookkeeping runs only then and not at
+  // every wakeup and pump.
+  bool* news() const { return &news_; }
+  bool TakeNews() { return std::exchange(news_, false) | outputs_changed_; }
 
  private:
   static void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -72,6 +79,7 @@ class Globals {
   LayerShellPtr layer_shell_;
   std::vector<std::unique_ptr<Output>> outputs_;
   bool outputs_changed_ = false;
+  mutable bool news_ = false;
 };
 
 }  // namespace host::wayland

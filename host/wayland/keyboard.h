@@ -1,6 +1,8 @@
 // The seat's keyboard: every key press on one of the saver's surfaces is a
 // KeyDown, with the key and the shift state read through xkbcommon from the
-// compositor's keymap. Releases raise nothing, and there is no repeat: a
+// compositor's keymap, compiled at the first press: any key ends the saver,
+// and the compile (some 0.7 MiB and 13 million instructions) is needed
+// only then, most often never. Releases raise nothing, and there is no repeat: a
 // Wayland client would have to make repeats itself.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "host/platform.h"
+#include "host/posix/unique_fd.h"
 #include "host/wayland/proxies.h"
 
 namespace host::wayland {
@@ -35,6 +38,10 @@ class Keyboard {
   std::int16_t shift() const;
 
  private:
+  // The keymap the compositor sent last, compiled, with the modifiers as
+  // they stand; nothing without one or when it does not load.
+  void Compile();
+
   static void OnKeymap(void* data, wl_keyboard* keyboard, std::uint32_t format, std::int32_t fd,
                        std::uint32_t size);
   static void OnEnter(void* data, wl_keyboard* keyboard, std::uint32_t serial, wl_surface* surface,
@@ -53,6 +60,9 @@ class Keyboard {
   std::unique_ptr<xkb_context, XkbFree> context_;
   std::unique_ptr<xkb_keymap, XkbFree> keymap_;
   std::unique_ptr<xkb_state, XkbFree> state_;
+  posix::UniqueFd keymap_fd_;  // not compiled yet
+  std::uint32_t keymap_size_ = 0;
+  std::uint32_t modifiers_[4] = {};  // depressed, latched, locked, group
   bool focused_ = false;
   bool ever_focused_ = false;
 };

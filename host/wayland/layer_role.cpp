@@ -30,10 +30,13 @@ void LayerRole::OnConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t se
   events->pending_size = {static_cast<int>(width), static_cast<int>(height)};
   events->pending_serial = serial;
   events->configure_pending = true;
+  *events->news = true;
 }
 
 void LayerRole::OnClosed(void* data, zwlr_layer_surface_v1*) {
-  static_cast<RoleEvents*>(data)->closed = true;
+  auto* events = static_cast<RoleEvents*>(data);
+  events->closed = true;
+  *events->news = true;
 }
 
 }  // namespace host::wayland

@@ -26,6 +26,8 @@ struct RoleEvents {
   // zwlr_layer_surface_v1.closed: the surface is shown no more (its output
   // went away, most often).
   bool closed = false;
+  // Set with any of the above: the compositor has news for the event loop.
+  bool* news = nullptr;
 };
 
 class ShellRole {

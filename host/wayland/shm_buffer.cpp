@@ -19,7 +19,7 @@ namespace {
 }
 }  // namespace
 
-ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height, std::uint32_t format)
+ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height, std::uint32_t format, Reuse reuse)
     : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
     RunTimeError("bad buffer size " + std::to_string(width) + " x " + std::to_string(height));
@@ -36,7 +36,7 @@ ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height, std::uint32_t format)
   const ShmPoolPtr pool(wl_shm_create_pool(shm, fd.get(), static_cast<std::int32_t>(bytes)));
   buffer_.reset(wl_shm_pool_create_buffer(pool.get(), 0, width, height, width * 4, format));
   static constexpr wl_buffer_listener kListener{OnRelease};
-  wl_buffer_add_listener(buffer_.get(), &kListener, this);
+  if (reuse == Reuse::kAfterRelease) wl_buffer_add_listener(buffer_.get(), &kListener, this);
 }
 
 ShmBuffer::~ShmBuffer() { Unmap(); }

@@ -13,9 +13,15 @@ namespace host::wayland {
 class ShmBuffer {
  public:
   ShmBuffer() = default;
+  // Whether the saver waits for the compositor's release before it draws
+  // into a buffer again: a buffer drawn once and never changed has no use
+  // for the release, which then costs libwayland no call into a listener
+  // (about 2 500 instructions a tick for the sprite's).
+  enum class Reuse { kAfterRelease, kNever };
   // `format` WL_SHM_FORMAT_ARGB8888 (premultiplied alpha) or XRGB8888. A
   // failure is the run-time error.
-  ShmBuffer(wl_shm* shm, int width, int height, std::uint32_t format);
+  ShmBuffer(wl_shm* shm, int width, int height, std::uint32_t format,
+            Reuse reuse = Reuse::kAfterRelease);
   ~ShmBuffer();
   ShmBuffer(ShmBuffer&& other) noexcept;
   ShmBuffer& operator=(ShmBuffer&& other) noexcept;
@@ -27,7 +33,8 @@ class ShmBuffer {
   int height() const { return height_; }
   // Row by row, `width` pixels a row, as the format says.
   std::span<std::uint32_t> pixels() { return {pixels_, pixel_count()}; }
-  // Until the compositor releases it, a buffer it reads must not change.
+  // Until the compositor releases it, a buffer it reads must not change
+  // (known only for Reuse::kAfterRelease).
   bool busy() const { return busy_; }
   void Attached() { busy_ = true; }
 

@@ -29,8 +29,9 @@ ShmBuffer& SpritePicture::Buffer(wl_shm* shm, int scale, int dx, int dy) {
   }
   ShmBuffer& buffer = buffers_[static_cast<std::size_t>(dy * scale + dx)];
   if (buffer.get() != nullptr) return buffer;
+  // Its pixels never change once drawn.
   buffer = ShmBuffer(shm, RoundUp(width + scale - 1, scale), RoundUp(height + scale - 1, scale),
-                     WL_SHM_FORMAT_ARGB8888);
+                     WL_SHM_FORMAT_ARGB8888, ShmBuffer::Reuse::kNever);
   auto pixels = buffer.pixels();
   std::ranges::fill(pixels, 0U);
   for (int y = 0; y < height; ++y) {

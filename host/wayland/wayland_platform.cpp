@@ -83,6 +83,16 @@ void WaylandPlatform::DestroyWindow() {
 }
 
 void WaylandPlatform::PumpWaiting(EventSink& sink) {
+  if (delivering_wait_) {
+    // A tick's pump, within the wakeup that brought the tick: that wakeup's
+    // poll and read took all the compositor had sent, microseconds ago, so
+    // a second poll and read would find nothing. What the listeners queued
+    // is dispatched still.
+    connection_.DispatchPending();
+    Follow();
+    loop_.DeliverGathered(sink);
+    return;
+  }
   wake_on_input_ = true;
   loop_.Pump(sink);
 }
@@ -98,7 +108,9 @@ void WaylandPlatform::WaitAndDeliver(EventSink& sink) {
   // tick, when the window has just been configured) it wakes for the
   // compositor at once.
   wake_on_input_ = !Present();
+  delivering_wait_ = true;
   loop_.WaitAndDeliver(sink);
+  delivering_wait_ = false;
 }
 
 short WaylandPlatform::BeforePoll(bool) {
@@ -154,7 +166,7 @@ void WaylandPlatform::CheckKeyboardFocus() {
 }
 
 void WaylandPlatform::Follow() {
-  if (!window_) return;
+  if (!window_ || !globals_.TakeNews()) return;
   if (window_->closed() && !close_seen_) {
     // A layer surface is closed when its output goes away: the window is
     // made again on an output that is left. With none left, or when the

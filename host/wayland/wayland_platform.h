@@ -97,7 +97,9 @@ class WaylandPlatform final : public Platform {
   std::optional<Covers> covers_;
   SpritePainter painter_;
   SpriteState sprite_;
-  bool wake_on_input_ = true;  // the next poll wakes for the compositor's events
+  bool wake_on_input_ = true;
+  bool delivering_wait_ = false;  // within the delivery of a wait's events  // the next poll wakes
+                                  // for the compositor's events
   bool commit_window_ = false;
   bool close_seen_ = false;
   bool focus_checked_ = false;

@@ -22,6 +22,7 @@ void XdgRole::OnSurfaceConfigure(void* data, xdg_surface*, std::uint32_t serial)
   auto* events = static_cast<RoleEvents*>(data);
   events->pending_serial = serial;
   events->configure_pending = true;
+  *events->news = true;
 }
 
 void XdgRole::OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
@@ -30,7 +31,9 @@ void XdgRole::OnToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
 }
 
 void XdgRole::OnClose(void* data, xdg_toplevel*) {
-  static_cast<RoleEvents*>(data)->close_requested = true;
+  auto* events = static_cast<RoleEvents*>(data);
+  events->close_requested = true;
+  *events->news = true;
 }
 
 void XdgRole::OnBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
