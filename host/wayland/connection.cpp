@@ -36,12 +36,14 @@ std::string Connection::SocketPath() const {
                      strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path)));
 }
 
+bool Connection::PrepareRead() {
+  if (wl_display_prepare_read(display_.get()) == 0) return reading_ = true;
+  DispatchPending();
+  return false;
+}
+
 short Connection::BeforePoll(bool wake_on_input) {
   wl_display* display = display_.get();
-  while (wl_display_prepare_read(display) != 0) {
-    if (wl_display_dispatch_pending(display) < 0) Fail();
-  }
-  reading_ = true;
   const short input = wake_on_input ? POLLIN : 0;
   // A full socket takes the rest when poll says it is writable.
   if (wl_display_flush(display) < 0) {

@@ -32,10 +32,12 @@ class Connection {
   std::string SocketPath() const;
 
   // Around the event loop's poll (libwayland's prepare_read protocol):
-  // dispatches what is already queued, sends what is buffered, and gives the
-  // poll events to wait for (POLLIN only if `wake_on_input`; a hang-up
-  // wakes the poll in any case); then reads whatever has come, without
-  // blocking, and dispatches it.
+  // prepares the read, or, while events are queued (libwayland prepares no
+  // read then), dispatches them and says so; once prepared, sends what is
+  // buffered and gives the poll events to wait for (POLLIN only if
+  // `wake_on_input`; a hang-up wakes the poll in any case); then reads
+  // whatever has come, without blocking, and dispatches it.
+  bool PrepareRead();
   short BeforePoll(bool wake_on_input);
   void AfterPoll();
   // Dispatches what is queued without reading.

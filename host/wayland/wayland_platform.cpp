@@ -59,9 +59,15 @@ PixelSize WaylandPlatform::InnerSize() {
       window_ && window_->acked()
           ? window_->size()
           : FallbackSize(globals_.outputs().empty() ? nullptr : globals_.outputs().front().get());
+  // Read three times a tick (the form's two sizes, and the painter's), and
+  // it changes only with a configure or a scale.
+  if (size == inner_.logical && scale_ == inner_.scale) return inner_.pixels;
   const double scale = scale_.value();
-  return {static_cast<int>(std::lround(size.width * scale)),
-          static_cast<int>(std::lround(size.height * scale))};
+  inner_ = {size,
+            scale_,
+            {static_cast<int>(std::lround(size.width * scale)),
+             static_cast<int>(std::lround(size.height * scale))}};
+  return inner_.pixels;
 }
 
 void WaylandPlatform::ShowWindow() {
@@ -85,11 +91,9 @@ void WaylandPlatform::DestroyWindow() {
 void WaylandPlatform::PumpWaiting(EventSink& sink) {
   if (delivering_wait_) {
     // A tick's pump, within the wakeup that brought the tick: that wakeup's
-    // poll and read took all the compositor had sent, microseconds ago, so
-    // a second poll and read would find nothing. What the listeners queued
-    // is dispatched still.
-    connection_.DispatchPending();
-    Follow();
+    // poll and read took all the compositor had sent, microseconds ago, and
+    // dispatched it, so a second poll, read and dispatch would find nothing
+    // (some 2 000 instructions and two system calls a tick).
     loop_.DeliverGathered(sink);
     return;
   }
@@ -114,10 +118,12 @@ void WaylandPlatform::WaitAndDeliver(EventSink& sink) {
 }
 
 short WaylandPlatform::BeforePoll(bool) {
-  // What the listeners queued since the last read is followed first, so
-  // that the requests it makes go out with the flush before the poll.
-  connection_.DispatchPending();
+  // What the listeners recorded is followed first, and whatever is still
+  // queued is dispatched and followed, so that the requests this makes go
+  // out with the flush before the poll. After a read, which dispatches all
+  // it took, nothing is queued, and no dispatch is made.
   Follow();
+  while (!connection_.PrepareRead()) Follow();
   return connection_.BeforePoll(wake_on_input_);
 }
 

@@ -88,6 +88,11 @@ class WaylandPlatform final : public Platform {
   posix::EventLoop<WaylandPlatform> loop_;
   Shell shell_;
   DisplayScale scale_;
+  struct {
+    LogicalSize logical;
+    DisplayScale scale;
+    PixelSize pixels;
+  } inner_;                 // InnerSize's last answer, and what it was reckoned from
   double twips_scale_ = 1;  // scale_ at the start
   // From the scene, when the window is made.
   std::string caption_;
