@@ -100,6 +100,21 @@ void SpritePainter::Repaint(const XRectangle& exposed) {
                  static_cast<unsigned short>(both.width), static_cast<unsigned short>(both.height)};
 }
 
+void SpritePainter::Refill(PixelSize size) {
+  if (display_ == nullptr) return;
+  if (!drawn_.picture) {
+    Clear(display_, window_, {0, 0, size.width, size.height});
+    return;
+  }
+  const Rect sprite{drawn_.x, drawn_.y, drawn_.picture->width, drawn_.picture->height};
+  Clear(display_, window_, {0, 0, size.width, sprite.y});
+  Clear(display_, window_, {0, sprite.bottom(), size.width, size.height - sprite.bottom()});
+  Clear(display_, window_, {0, sprite.y, sprite.x, sprite.height});
+  Clear(display_, window_, {sprite.right(), sprite.y, size.width - sprite.right(), sprite.height});
+  Repaint({static_cast<short>(sprite.x), static_cast<short>(sprite.y),
+           static_cast<unsigned short>(sprite.width), static_cast<unsigned short>(sprite.height)});
+}
+
 void SpritePainter::RepaintExposed(const XRectangle& exposed) {
   if (!drawn_.picture) return;
   const int margin = SpritePicture::kMargin;

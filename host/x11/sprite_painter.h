@@ -27,6 +27,11 @@ class SpritePainter {
   // sprite inside it is put back at the next Paint, with the parts of other
   // exposures since, in one copy however many come.
   void Repaint(const XRectangle& exposed);
+  // Another client may have drawn over the whole window (`size`) without an
+  // exposure: all of it but the sprite's place goes back to the background
+  // now, and the sprite is drawn anew at the next Paint, so the sprite
+  // itself never flickers.
+  void Refill(PixelSize size);
 
  private:
   struct Placed {

@@ -70,6 +70,11 @@ void X11Platform::ShowWindow() {
   }
   const unsigned long background = format_->Pixel(background_);
   target_->Show(background);
+  // MATE's daemon (GTK) fills the window it gave black once, in its first
+  // frame after mapping it, which comes just before or just after the saver
+  // starts; that drawing sends the saver no Expose. The first ten timer
+  // wakeups (a second or two) put the saver's background back; then none does.
+  if (target_->given()) refills_left_ = 10;
   if (monitors_) monitors_->Show(background, target_->id());
   // Keys reach only the saver's own window; read after the map, which does
   // not wait for it.
@@ -123,6 +128,10 @@ void X11Platform::SendWhatIsDue() {
     // was pressed in.
     if (std::exchange(keyboard_changed_, false)) keyboard_.Ask(display_.get());
     raised_this_tick_ = false;
+    if (refills_left_ > 0) {
+      --refills_left_;
+      painter_.Refill(target_->size());
+    }
   }
   target_->PutBack();
   RaiseIfDue();

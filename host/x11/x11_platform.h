@@ -99,6 +99,7 @@ class X11Platform final : public Platform {
   bool tick_due_ = false;          // a tick's requests wait for a round that takes them
   bool raise_wanted_ = false;      // a sibling was mapped or restacked since the last raise
   bool raised_this_tick_ = false;  // the one raise a tick may make is spent
+  int refills_left_ = 0;           // ticks that still put a given window's background back
 };
 
 }  // namespace host::x11
