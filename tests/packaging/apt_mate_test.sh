@@ -92,15 +92,14 @@ done
   fail "the command: $(tr "\0" " " <"/proc/$hack/cmdline")"
 tr "\0" "\n" <"/proc/$hack/environ" | grep -q "^XSCREENSAVER_WINDOW=0x" || fail "no XSCREENSAVER_WINDOW"
 
-# All that is neither the saver'"'"'s grey nor black (both made grey, a grey
-# border added, then trimmed off) fits in the butterfly'"'"'s 50 by 50 pixels,
-# and it moves. Black too: as the hack starts, the daemon'"'"'s window may
-# repaint itself black (GTK drawing, which sends the hack no Expose), and the
-# saver, which repaints only where the butterfly was, shows its grey only
-# along the butterfly'"'"'s path after that.
+# All that is not the saver'"'"'s grey (a grey border added, then trimmed off)
+# fits in the butterfly'"'"'s 50 by 50 pixels, and it moves. The daemon'"'"'s
+# window is black until the saver'"'"'s first tick (GTK fills it so in its
+# first frame, sometimes after the saver has started, without an Expose),
+# and grey everywhere but the butterfly after that: a black trail behind it,
+# or black round it, would fail.
 look() {
-  xwd -root -silent | convert xwd:- -fill "#C0C0C0" -opaque black -bordercolor "#C0C0C0" \
-    -border 1 -trim -format "%w %h %X %Y" info:
+  xwd -root -silent | convert xwd:- -bordercolor "#C0C0C0" -border 1 -trim -format "%w %h %X %Y" info:
 }
 butterfly() { [ "$w" -le 50 ] && [ "$h" -le 50 ] && [ "$w" -ge 20 ]; }
 for _ in $(seq 50); do
@@ -109,9 +108,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 butterfly || fail "not the butterfly: ${w}x${h}"
-sleep 0.6
-read -r w h x2 y2 <<<"$(look)"
-butterfly || fail "not the butterfly: ${w}x${h}"
+for _ in 1 2 3; do
+  sleep 0.6
+  read -r w h x2 y2 <<<"$(look)"
+  butterfly || fail "not the butterfly alone on grey: ${w}x${h}"
+done
 [ "$x1$y1" != "$x2$y2" ] || fail "the butterfly does not move ($x1$y1)"
 
 mate-screensaver-command --deactivate || fail "--deactivate"
