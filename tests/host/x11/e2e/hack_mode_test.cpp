@@ -230,6 +230,28 @@ TEST_F(HackMode, WhatIsUncoveredIsGreyWithTheButterflyAgain) {
   EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
 }
 
+TEST_F(HackMode, AWindowItsOwnerPaintsBlackAsTheHackStartsIsGreyAgain) {
+  // MATE's daemon (GTK) fills the window it gave black in its first frame,
+  // at times just after the hack has started: drawing, which sends the hack
+  // no Expose. The test's client does the same once the butterfly is there.
+  Display* display = xvfb_.display();
+  const Window window = MakeWindow({0, 0, 640, 480});
+  auto saver = StartHack(window, "--window-id");
+  ASSERT_TRUE(WaitForSprite(1s).has_value());
+  XGCValues values{};
+  values.foreground = BlackPixel(display, DefaultScreen(display));
+  const GC gc = XCreateGC(display, window, GCForeground, &values);
+  XFillRectangle(display, window, gc, 0, 0, 640, 480);
+  XFreeGC(display, gc);
+  XSync(display, False);
+  // Everything that is not grey is the one butterfly: no black left round it
+  // nor along its path.
+  std::this_thread::sleep_for(600ms);
+  EXPECT_TRUE(SpriteNow().has_value());
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(KilledBy(saver->WaitForExit(kEndLimit), SIGTERM));
+}
+
 TEST_F(HackMode, AnExposedBandAcrossTheButterflyIsRepaintedExactly) {
   Display* display = xvfb_.display();
   const Window window = MakeWindow({0, 0, 640, 480});
