@@ -3,6 +3,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "host/x11/blank_cursor.h"
 
@@ -13,10 +14,16 @@ namespace {
 // it gets all of these, with places relative to it, wherever the pointer is.
 constexpr long kCoverInputMask =
     KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// And of the cover itself: another client may unmap, move or resize it.
+constexpr long kCoverEventMask = kCoverInputMask | StructureNotifyMask;
 }  // namespace
 
 MonitorCovers::MonitorCovers(Display* display)
-    : display_(display), layout_(ReadMonitorLayout(display)) {
+    : display_(display),
+      root_{DisplayWidth(display, DefaultScreen(display)),
+            DisplayHeight(display, DefaultScreen(display))},
+      query_(display),
+      layout_(query_.Read(root_)) {
   int error_base = 0;
   if (XRRQueryExtension(display, &randr_event_base_, &error_base))
     XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
@@ -24,22 +31,79 @@ MonitorCovers::MonitorCovers(Display* display)
     randr_event_base_ = -1;
 }
 
-bool MonitorCovers::IsLayoutChange(XEvent& event) const {
+bool MonitorCovers::IsLayoutChange(const XEvent& event) {
   const bool randr =
       randr_event_base_ >= 0 && event.type == randr_event_base_ + RRScreenChangeNotify;
   const bool root_resized =
       event.type == ConfigureNotify && event.xconfigure.window == DefaultRootWindow(display_);
-  // Xlib's DisplayWidth and DisplayHeight follow only through this.
-  if (randr || root_resized) XRRUpdateConfiguration(&event);
+  // Not through XRRUpdateConfiguration, which asks the server for RENDER's
+  // opcode the first time it sees a RandR event (XRenderSetSubpixelOrder,
+  // seen): a round trip that the very client that changed the monitors from
+  // within its server grab holds up. RandR tells each new size of the screen
+  // by the root's ConfigureNotify too.
+  if (root_resized) root_ = {event.xconfigure.width, event.xconfigure.height};
   return randr || root_resized;
 }
 
+void MonitorCovers::Collect() {
+  if (auto layout = query_.Collect(root_)) answered_ = std::move(layout);
+}
+
 bool MonitorCovers::Follow() {
-  MonitorLayout now = ReadMonitorLayout(display_);
+  if (!answered_) return false;
+  MonitorLayout now = std::move(*answered_);
+  answered_.reset();
   if (now == layout_) return false;
   layout_ = std::move(now);
   if (form_ != None) Place();
   return true;
+}
+
+MonitorCovers::Cover* MonitorCovers::Own(Window event_window, Window window) {
+  if (event_window != window) return nullptr;
+  const auto cover = std::find_if(covers_.begin(), covers_.end(),
+                                  [window](const Cover& c) { return c.window.get() == window; });
+  return cover == covers_.end() ? nullptr : &*cover;
+}
+
+void MonitorCovers::Unmapped(const XUnmapEvent& event) {
+  // A cover the saver destroys is unmapped first; it has left covers_ by
+  // then.
+  if (Cover* cover = Own(event.event, event.window)) {
+    cover->unmapped = true;
+    put_back_due_ = true;
+  }
+}
+
+void MonitorCovers::Configure(const XConfigureEvent& event) {
+  Cover* cover = Own(event.event, event.window);
+  if (cover == nullptr) return;
+  const ScreenArea& area = layout_.others[static_cast<std::size_t>(cover - covers_.data())];
+  // The latest says where the cover is now; the saver's own placing comes
+  // back as one that matches.
+  cover->misplaced = event.x != area.x || event.y != area.y || event.width != area.width ||
+                     event.height != area.height || event.border_width != 0;
+  put_back_due_ = put_back_due_ || cover->misplaced;
+}
+
+void MonitorCovers::PutBack() {
+  if (!std::exchange(put_back_due_, false)) return;
+  for (std::size_t i = 0; i < covers_.size(); ++i) {
+    Cover& cover = covers_[i];
+    if (std::exchange(cover.misplaced, false)) {
+      const ScreenArea& area = layout_.others[i];
+      XWindowChanges place{};
+      place.x = area.x;
+      place.y = area.y;
+      place.width = area.width;
+      place.height = area.height;
+      XConfigureWindow(display_, cover.window.get(), CWX | CWY | CWWidth | CWHeight | CWBorderWidth,
+                       &place);
+    }
+    // Where it stood in the stack, beneath the form's window: a map does
+    // not restack.
+    if (std::exchange(cover.unmapped, false)) XMapWindow(display_, cover.window.get());
+  }
 }
 
 void MonitorCovers::Show(unsigned long background_pixel, Window form) {
@@ -56,42 +120,42 @@ void MonitorCovers::Place() {
     const auto width = static_cast<unsigned>(area.width);
     const auto height = static_cast<unsigned>(area.height);
     if (i < covers_.size()) {
-      XMoveResizeWindow(display_, covers_[i].get(), area.x, area.y, width, height);
+      XMoveResizeWindow(display_, covers_[i].window.get(), area.x, area.y, width, height);
       continue;
     }
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = background_pixel_;
     attributes.border_pixel = 0;
-    attributes.event_mask = kCoverInputMask;
+    attributes.event_mask = kCoverEventMask;
     attributes.cursor = Pointer();
-    covers_.emplace_back(
+    covers_.push_back({WindowHandle(
         display_,
         XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y, width, height, 0,
                       CopyFromParent, InputOutput, CopyFromParent,
                       CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
-                      &attributes));
+                      &attributes))});
     // Beneath the form's window before it is mapped (a map does not
     // restack): a cover over a monitor that overlaps the primary one must
     // not hide the butterfly.
     XWindowChanges below{};
     below.sibling = form_;
     below.stack_mode = Below;
-    XConfigureWindow(display_, covers_.back().get(), CWSibling | CWStackMode, &below);
-    XMapWindow(display_, covers_.back().get());
+    XConfigureWindow(display_, covers_.back().window.get(), CWSibling | CWStackMode, &below);
+    XMapWindow(display_, covers_.back().window.get());
   }
 }
 
 void MonitorCovers::StackBelow(Window form) const {
   if (covers_.empty()) return;
   std::vector<Window> order{form};
-  for (const WindowHandle& cover : covers_) order.push_back(cover.get());
+  for (const Cover& cover : covers_) order.push_back(cover.window.get());
   XRestackWindows(display_, order.data(), static_cast<int>(order.size()));
 }
 
 void MonitorCovers::ShowPointer(bool shown) {
   pointer_shown_ = shown;
-  for (const WindowHandle& cover : covers_) XDefineCursor(display_, cover.get(), Pointer());
+  for (const Cover& cover : covers_) XDefineCursor(display_, cover.window.get(), Pointer());
 }
 
 Cursor MonitorCovers::Pointer() {
@@ -103,7 +167,7 @@ Cursor MonitorCovers::Pointer() {
 
 bool MonitorCovers::Holds(Window window) const {
   return std::any_of(covers_.begin(), covers_.end(),
-                     [window](const WindowHandle& cover) { return cover.get() == window; });
+                     [window](const Cover& cover) { return cover.window.get() == window; });
 }
 
 }  // namespace host::x11

@@ -2,15 +2,18 @@
 // window does, so the butterfly never flies where no monitor shows it. Each
 // other monitor gets a plain cover: an override-redirect window of the
 // background colour, drawn by the server alone, that shows no pointer and
-// takes keys, clicks and moves for the form's window. The layout is read
-// again after each change the server tells of.
+// takes keys, clicks and moves for the form's window. The layout is asked
+// for again after each change the server tells of, and followed once the
+// answers have come; a cover that another client takes away is put back.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <vector>
 
 #include "host/x11/monitor_layout.h"
+#include "host/x11/monitor_query.h"
 #include "host/x11/x_resources.h"
 
 namespace host::x11 {
@@ -23,11 +26,20 @@ class MonitorCovers {
 
   const MonitorLayout& layout() const { return layout_; }
   // Whether `event` may have changed the monitors: RandR's screen change,
-  // or the root's new size. Xlib's own screen size is brought up to date.
-  bool IsLayoutChange(XEvent& event) const;
-  // Reads the layout again and makes or drops the covers to match; true
-  // when it changed.
+  // or the root's new size, which is kept.
+  bool IsLayoutChange(const XEvent& event);
+  // Asks for the layout again; never waits for the answers.
+  void Ask() { query_.Ask(); }
+  // Takes the answers that have come; never waits.
+  void Collect();
+  // Makes or drops the covers to match the layout that has come since the
+  // last call, if any; true when it changed.
   bool Follow();
+  // Of a cover itself: one that another client unmapped, moved or resized
+  // is put back by PutBack.
+  void Unmapped(const XUnmapEvent& event);
+  void Configure(const XConfigureEvent& event);
+  void PutBack();
   // Maps the covers, filled with `background_pixel`, beneath `form`.
   void Show(unsigned long background_pixel, Window form);
   // Puts the covers back just beneath `form`, which has just been raised.
@@ -37,16 +49,29 @@ class MonitorCovers {
   bool Holds(Window window) const;
 
  private:
+  struct Cover {
+    WindowHandle window;
+    bool unmapped = false;   // by another client: to be mapped again
+    bool misplaced = false;  // to be put back over its monitor
+  };
   void Place();
+  // The cover that a StructureNotify event of its own tells of, if any: the
+  // root's substructure, which the form's window watches, tells the same
+  // again.
+  Cover* Own(Window event_window, Window window);
   // The cursor the covers show now: None (the root's) or the blank one,
   // made the first time it is wanted.
   Cursor Pointer();
 
   Display* display_;
   int randr_event_base_ = -1;  // -1: no RandR
+  PixelSize root_;             // the root window's size, as last told
+  MonitorQuery query_;
   MonitorLayout layout_;
-  std::vector<WindowHandle> covers_;  // one for each of layout_.others once shown
-  Window form_ = None;                // set at the show
+  std::optional<MonitorLayout> answered_;  // come since the last Follow
+  std::vector<Cover> covers_;              // one for each of layout_.others once shown
+  bool put_back_due_ = false;              // a cover is unmapped or misplaced
+  Window form_ = None;                     // set at the show
   unsigned long background_pixel_ = 0;
   bool pointer_shown_ = true;
   CursorHandle blank_cursor_;

@@ -3,8 +3,6 @@
 // and the others, each of which gets a plain cover.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <span>
 #include <vector>
 
@@ -37,12 +35,5 @@ struct MonitorLayout {
 // already listed, or shows nothing of the root, is left out. With fewer than
 // two monitors the primary is the whole root window.
 MonitorLayout LayOut(std::span<const ReportedMonitor> reported, PixelSize root);
-
-// The layout now: the monitors of RandR 1.5, else Xinerama's heads (of which
-// the first is the primary: RandR's own Xinerama lists the primary output
-// first), else the root window. Xinerama is asked also where RandR 1.5 has
-// only one monitor: a server of several screens joined by Xinerama (Xephyr
-// +xinerama, seen) reports only its first screen's through RandR.
-MonitorLayout ReadMonitorLayout(Display* display);
 
 }  // namespace host::x11

@@ -115,6 +115,7 @@ void X11Platform::SendWhatIsDue() {
   if (!target_) return;
   target_->CollectAnswers();
   keyboard_.Collect(display_.get());
+  if (monitors_) monitors_->Collect();
   // An answer read from the socket above may have brought events with it,
   // which wait in xcb: into Xlib's queue with them, where the loop sees them.
   XEventsQueued(display_.get(), QueuedAfterReading);
@@ -127,13 +128,19 @@ void X11Platform::SendWhatIsDue() {
     // answer has come: the key behind the change is looked up in the map it
     // was pressed in.
     if (std::exchange(keyboard_changed_, false)) keyboard_.Ask(display_.get());
+    // Likewise a tick after the change, once for a burst of them; followed
+    // once the answers have come, which a server grabbed by the client that
+    // changed the monitors gives only when that grab ends.
+    if (std::exchange(layout_changed_, false)) monitors_->Ask();
     raised_this_tick_ = false;
     if (refills_left_ > 0) {
       --refills_left_;
       painter_.Refill(target_->size());
     }
   }
+  FollowMonitors();
   target_->PutBack();
+  if (monitors_) monitors_->PutBack();
   RaiseIfDue();
   instance_.SendRefusals();
   // All drawing of the events just run goes out here, in one write.
@@ -156,15 +163,7 @@ void X11Platform::AfterPoll(short revents) {
 
 bool X11Platform::HasQueued() { return QLength(display_.get()) > 0; }
 
-void X11Platform::OnTick() {
-  tick_due_ = true;
-  // Before the tick is delivered, so the flight reads the new inner size;
-  // in a round the connection takes, since it places the windows anew.
-  if (layout_changed_ && outgoing_.Open()) {
-    layout_changed_ = false;
-    FollowMonitors();
-  }
-}
+void X11Platform::OnTick() { tick_due_ = true; }
 
 void X11Platform::FollowMonitors() {
   if (monitors_ && monitors_->Follow()) target_->Place(monitors_->layout().primary);
@@ -246,6 +245,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       break;
     case UnmapNotify:
       target_->Unmapped(event.xunmap);
+      if (monitors_) monitors_->Unmapped(event.xunmap);
       break;
     case MapNotify:
       target_->Mapped(event.xmap);
@@ -256,6 +256,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
     case ConfigureNotify:
       if (monitors_ && monitors_->IsLayoutChange(event)) layout_changed_ = true;
       target_->Configure(event.xconfigure);
+      if (monitors_) monitors_->Configure(event.xconfigure);
       // Restacked, perhaps above the saver's window.
       if (IsOtherTopLevel(event.xconfigure.event, event.xconfigure.window)) raise_wanted_ = true;
       break;

@@ -64,8 +64,8 @@ class X11Platform final : public Platform {
   // it is raised again with this round's requests, or at the next tick when
   // this tick's raise is spent.
   void RaiseIfDue();
-  // The monitors changed: the saver's window goes over the primary one, the
-  // covers over the others.
+  // The monitors' new layout has come: the saver's window goes over the
+  // primary one, the covers over the others.
   void FollowMonitors();
   // Once a round, before the wait: takes the answers that have come, and
   // makes the round's requests when the connection takes them.
@@ -90,7 +90,7 @@ class X11Platform final : public Platform {
   Rgb background_{};
   std::unique_ptr<DrawTarget> target_;
   std::optional<MonitorCovers> monitors_;  // none in a given window
-  bool layout_changed_ = false;            // since the layout was read
+  bool layout_changed_ = false;            // since the layout was asked for
   KeyboardMap keyboard_;
   bool keyboard_changed_ = false;  // since it was read
   GcHandle gc_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace host::x11 {
 
@@ -28,5 +29,45 @@ std::optional<XcbReply<Reply>> PollForAnswer(xcb_connection_t* connection, unsig
   std::free(error);
   return XcbReply<Reply>(static_cast<Reply*>(reply));
 }
+
+// The answer to one request, asked again as often as needed: an answer
+// still to come of the last request is dropped when it is asked again.
+template <typename Reply>
+class PendingAnswer {
+ public:
+  void Asked(xcb_connection_t* connection, unsigned sequence) {
+    Drop(connection);
+    sequence_ = sequence;
+    reply_.reset();
+  }
+  void Drop(xcb_connection_t* connection) {
+    if (sequence_) xcb_discard_reply(connection, *std::exchange(sequence_, std::nullopt));
+  }
+  // Whether the answer has come (or nothing was asked); never waits.
+  bool Poll(xcb_connection_t* connection) {
+    if (!sequence_) return true;
+    auto answer = PollForAnswer<Reply>(connection, *sequence_);
+    if (!answer) return false;
+    sequence_.reset();
+    reply_ = std::move(*answer);
+    return true;
+  }
+  // Waits for the answer: only where the server cannot be held by another
+  // client's grab.
+  void Wait(xcb_connection_t* connection) {
+    if (!sequence_) return;
+    xcb_generic_error_t* error = nullptr;
+    reply_.reset(static_cast<Reply*>(
+        xcb_wait_for_reply(connection, *std::exchange(sequence_, std::nullopt), &error)));
+    std::free(error);
+  }
+  // The reply once it has come; null before, or when the server answered
+  // with an error, or when nothing was asked.
+  const Reply* reply() const { return reply_.get(); }
+
+ private:
+  std::optional<unsigned> sequence_;  // asked, the answer not taken yet
+  XcbReply<Reply> reply_;
+};
 
 }  // namespace host::x11

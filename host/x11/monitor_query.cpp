@@ -1,0 +1,86 @@
+#include "host/x11/monitor_query.h"
+
+#include <X11/Xlib-xcb.h>
+
+#include <vector>
+
+namespace host::x11 {
+
+MonitorQuery::MonitorQuery(Display* display)
+    : display_(display), connection_(XGetXCBConnection(display)) {
+  xcb_prefetch_extension_data(connection_, &xcb_randr_id);
+  xcb_prefetch_extension_data(connection_, &xcb_xinerama_id);
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+  if (randr != nullptr && randr->present) {
+    const XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
+        connection_,
+        xcb_randr_query_version(connection_, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION),
+        nullptr));
+    randr_ = version && (version->major_version > 1 ||
+                         (version->major_version == 1 && version->minor_version >= 5));
+  }
+  const xcb_query_extension_reply_t* xinerama =
+      xcb_get_extension_data(connection_, &xcb_xinerama_id);
+  xinerama_ = xinerama != nullptr && xinerama->present;
+}
+
+MonitorLayout MonitorQuery::Read(PixelSize root) {
+  Ask();
+  asked_ = false;
+  monitors_.Wait(connection_);
+  xinerama_active_.Wait(connection_);
+  heads_.Wait(connection_);
+  return FromAnswers(root);
+}
+
+void MonitorQuery::Ask() {
+  asked_ = true;
+  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
+  // Xinerama's heads too, asked at the same time: they count where RandR
+  // has fewer than two monitors.
+  if (randr_) monitors_.Asked(connection_, xcb_randr_get_monitors(connection_, root, 1).sequence);
+  if (xinerama_) {
+    xinerama_active_.Asked(connection_, xcb_xinerama_is_active(connection_).sequence);
+    heads_.Asked(connection_, xcb_xinerama_query_screens(connection_).sequence);
+  }
+}
+
+std::optional<MonitorLayout> MonitorQuery::Collect(PixelSize root) {
+  if (!asked_) return std::nullopt;
+  // Each one polled, whether the one before has come or not: an answer
+  // read from the socket is kept by XCB until taken.
+  const bool monitors = monitors_.Poll(connection_);
+  const bool active = xinerama_active_.Poll(connection_);
+  const bool heads = heads_.Poll(connection_);
+  if (!monitors || !active || !heads) return std::nullopt;
+  asked_ = false;
+  return FromAnswers(root);
+}
+
+MonitorLayout MonitorQuery::FromAnswers(PixelSize root) const {
+  std::vector<ReportedMonitor> reported;
+  if (const auto* reply = monitors_.reply()) {
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+         xcb_randr_monitor_info_next(&it))
+      reported.push_back(
+          {{it.data->x, it.data->y, it.data->width, it.data->height}, it.data->primary != 0});
+  }
+  // Also where RandR 1.5 has only one monitor: a server of several screens
+  // joined by Xinerama (Xephyr +xinerama, seen) reports only its first
+  // screen's through RandR. The first head is the primary: RandR's own
+  // Xinerama lists the primary output first.
+  if (reported.size() < 2) {
+    reported.clear();
+    const auto* active = xinerama_active_.reply();
+    const auto* heads = heads_.reply();
+    if (active != nullptr && active->state != 0 && heads != nullptr) {
+      const xcb_xinerama_screen_info_t* head = xcb_xinerama_query_screens_screen_info(heads);
+      const int count = xcb_xinerama_query_screens_screen_info_length(heads);
+      for (int i = 0; i < count; ++i)
+        reported.push_back({{head[i].x_org, head[i].y_org, head[i].width, head[i].height}, i == 0});
+    }
+  }
+  return LayOut(reported, root);
+}
+
+}  // namespace host::x11

@@ -1,0 +1,50 @@
+// The monitors as the server reports them, asked for through XCB on Xlib's
+// connection. Only the first read, at the show, waits for the answers: a
+// change of the monitors may come from the very client that holds a server
+// grab, and then the server answers no one else until the grab ends
+// (XRRGetMonitors waited that long, deaf to every signal).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <xcb/xinerama.h>
+
+#include <optional>
+
+#include "host/x11/monitor_layout.h"
+#include "host/x11/xcb_answer.h"
+
+namespace host::x11 {
+
+class MonitorQuery {
+ public:
+  // Learns which of RandR 1.5 and Xinerama the server has: round trips, made
+  // once at the show. XCB keeps what it learned of the extensions, so the
+  // requests made later send nothing but themselves.
+  explicit MonitorQuery(Display* display);
+
+  // The layout now on a root of `root` size, waiting for the server's
+  // answers.
+  MonitorLayout Read(PixelSize root);
+  // Asks for the monitors again, without waiting; answers of an earlier Ask
+  // still to come are dropped.
+  void Ask();
+  // The layout on a root of `root` size once all the answers to the last
+  // Ask have come; none before, and none again after. Never waits.
+  std::optional<MonitorLayout> Collect(PixelSize root);
+
+ private:
+  MonitorLayout FromAnswers(PixelSize root) const;
+
+  Display* display_;
+  xcb_connection_t* connection_;
+  bool randr_ = false;  // with its monitors: 1.5 or later
+  bool xinerama_ = false;
+  bool asked_ = false;  // answers to the last Ask still to be collected
+  PendingAnswer<xcb_randr_get_monitors_reply_t> monitors_;
+  PendingAnswer<xcb_xinerama_is_active_reply_t> xinerama_active_;
+  PendingAnswer<xcb_xinerama_query_screens_reply_t> heads_;
+};
+
+}  // namespace host::x11
