@@ -123,7 +123,9 @@ class OnXephyr : protected HostServer, public SaverTest {
     std::vector<Rect> covers;
     for (std::size_t i = 0; i + 1 < layout_.heads.size(); ++i) {
       const Window cover = xvfb_.WaitForMap(kMapLimit);
-      if (cover != None) covers.push_back(WindowArea(xvfb_.display(), cover));
+      if (cover == None) continue;
+      covers.push_back(WindowArea(xvfb_.display(), cover));
+      cover_windows_.push_back(cover);
     }
     for (const Rect& other : others())
       EXPECT_NE(std::find(covers.begin(), covers.end(), other), covers.end())
@@ -131,7 +133,15 @@ class OnXephyr : protected HostServer, public SaverTest {
     return saver;
   }
 
+  // The cover over `area`, once StartOverEveryMonitor has seen it mapped.
+  Window CoverOver(const Rect& area) const {
+    for (const Window cover : cover_windows_)
+      if (WindowArea(xvfb_.display(), cover) == area) return cover;
+    return None;
+  }
+
   const Layout& layout_;
+  std::vector<Window> cover_windows_;
 };
 
 class Monitors : public OnXephyr, public ::testing::WithParamInterface<Layout> {
@@ -190,6 +200,54 @@ TEST_P(Monitors, CoversAreRaisedOverAWindowMappedOverThem) {
       << "a monitor still shows the other window";
   EXPECT_FALSE(saver->WaitForExit(0ms).has_value());
 }
+
+struct TakenAway {
+  const char* name;
+  std::vector<std::string> command;  // "WINDOW" is the cover's id
+};
+
+void PrintTo(const TakenAway& taken, std::ostream* os) { *os << taken.name; }
+
+const TakenAway kTakenAway[] = {
+    {"Unmapped", {"xdotool", "windowunmap", "WINDOW"}},
+    {"MovedOffTheScreen", {"xdotool", "windowmove", "WINDOW", "5000", "5000"}},
+    {"ResizedTo1x1", {"xdotool", "windowsize", "WINDOW", "1", "1"}},
+};
+
+// Three monitors: the cover taken away is the second one made.
+class ACoverTakenAway : public OnXephyr, public ::testing::WithParamInterface<TakenAway> {
+ protected:
+  ACoverTakenAway() : OnXephyr(kLayouts[2]) {}
+};
+
+TEST_P(ACoverTakenAway, IsPutBackWithinATick) {
+  auto saver = StartOverEveryMonitor();
+  Display* display = xvfb_.display();
+  const Rect area = others().back();
+  const Window cover = CoverOver(area);
+  ASSERT_NE(cover, None);
+  ASSERT_TRUE(Eventually([&] { return AllGrey(Crop(Capture(display), area)); }, 2s));
+  std::vector<std::string> command = GetParam().command;
+  for (std::string& arg : command)
+    if (arg == "WINDOW") arg = std::to_string(cover);
+  ASSERT_EQ(Tool(command), 0);
+  // Within a tick, and the time a capture takes.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, cover, &attributes) &&
+               attributes.map_state == IsViewable && WindowArea(display, cover) == area &&
+               AllGrey(Crop(Capture(display), area));
+      },
+      400ms))
+      << "the monitor is not grey again";
+  ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ACoverTakenAway, ::testing::ValuesIn(kTakenAway),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class RandrOfOneScreen : public OnXephyr {
  protected:
