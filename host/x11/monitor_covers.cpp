@@ -19,11 +19,7 @@ constexpr long kCoverEventMask = kCoverInputMask | StructureNotifyMask;
 }  // namespace
 
 MonitorCovers::MonitorCovers(Display* display)
-    : display_(display),
-      root_{DisplayWidth(display, DefaultScreen(display)),
-            DisplayHeight(display, DefaultScreen(display))},
-      query_(display),
-      layout_(query_.Read(root_)) {
+    : display_(display), query_(display), layout_(query_.Read()) {
   int error_base = 0;
   if (XRRQueryExtension(display, &randr_event_base_, &error_base))
     XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
@@ -31,7 +27,7 @@ MonitorCovers::MonitorCovers(Display* display)
     randr_event_base_ = -1;
 }
 
-bool MonitorCovers::IsLayoutChange(const XEvent& event) {
+bool MonitorCovers::IsLayoutChange(const XEvent& event) const {
   const bool randr =
       randr_event_base_ >= 0 && event.type == randr_event_base_ + RRScreenChangeNotify;
   const bool root_resized =
@@ -39,14 +35,15 @@ bool MonitorCovers::IsLayoutChange(const XEvent& event) {
   // Not through XRRUpdateConfiguration, which asks the server for RENDER's
   // opcode the first time it sees a RandR event (XRenderSetSubpixelOrder,
   // seen): a round trip that the very client that changed the monitors from
-  // within its server grab holds up. RandR tells each new size of the screen
-  // by the root's ConfigureNotify too.
-  if (root_resized) root_ = {event.xconfigure.width, event.xconfigure.height};
+  // within its server grab holds up. Nor is the root's size taken from the
+  // event: under Xinerama it tells of the first screen's own root (320x240
+  // on a Xephyr whose joined root is 720x300, seen). The query asks the
+  // server for it.
   return randr || root_resized;
 }
 
 void MonitorCovers::Collect() {
-  if (auto layout = query_.Collect(root_)) answered_ = std::move(layout);
+  if (auto layout = query_.Collect()) answered_ = std::move(layout);
 }
 
 bool MonitorCovers::Follow() {

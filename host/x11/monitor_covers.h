@@ -26,8 +26,8 @@ class MonitorCovers {
 
   const MonitorLayout& layout() const { return layout_; }
   // Whether `event` may have changed the monitors: RandR's screen change,
-  // or the root's new size, which is kept.
-  bool IsLayoutChange(const XEvent& event);
+  // or the root's new size.
+  bool IsLayoutChange(const XEvent& event) const;
   // Asks for the layout again; never waits for the answers.
   void Ask() { query_.Ask(); }
   // Takes the answers that have come; never waits.
@@ -65,7 +65,6 @@ class MonitorCovers {
 
   Display* display_;
   int randr_event_base_ = -1;  // -1: no RandR
-  PixelSize root_;             // the root window's size, as last told
   MonitorQuery query_;
   MonitorLayout layout_;
   std::optional<MonitorLayout> answered_;  // come since the last Follow

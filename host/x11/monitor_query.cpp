@@ -24,18 +24,21 @@ MonitorQuery::MonitorQuery(Display* display)
   xinerama_ = xinerama != nullptr && xinerama->present;
 }
 
-MonitorLayout MonitorQuery::Read(PixelSize root) {
+MonitorLayout MonitorQuery::Read() {
   Ask();
   asked_ = false;
+  root_.Wait(connection_);
   monitors_.Wait(connection_);
   xinerama_active_.Wait(connection_);
   heads_.Wait(connection_);
-  return FromAnswers(root);
+  return FromAnswers();
 }
 
 void MonitorQuery::Ask() {
   asked_ = true;
-  const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
+  const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
+  // The root's size too, as the server has it when it answers.
+  root_.Asked(connection_, xcb_get_geometry(connection_, root).sequence);
   // Xinerama's heads too, asked at the same time: they count where RandR
   // has fewer than two monitors.
   if (randr_) monitors_.Asked(connection_, xcb_randr_get_monitors(connection_, root, 1).sequence);
@@ -45,19 +48,20 @@ void MonitorQuery::Ask() {
   }
 }
 
-std::optional<MonitorLayout> MonitorQuery::Collect(PixelSize root) {
+std::optional<MonitorLayout> MonitorQuery::Collect() {
   if (!asked_) return std::nullopt;
   // Each one polled, whether the one before has come or not: an answer
   // read from the socket is kept by XCB until taken.
+  const bool root = root_.Poll(connection_);
   const bool monitors = monitors_.Poll(connection_);
   const bool active = xinerama_active_.Poll(connection_);
   const bool heads = heads_.Poll(connection_);
-  if (!monitors || !active || !heads) return std::nullopt;
+  if (!root || !monitors || !active || !heads) return std::nullopt;
   asked_ = false;
-  return FromAnswers(root);
+  return FromAnswers();
 }
 
-MonitorLayout MonitorQuery::FromAnswers(PixelSize root) const {
+MonitorLayout MonitorQuery::FromAnswers() const {
   std::vector<ReportedMonitor> reported;
   if (const auto* reply = monitors_.reply()) {
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
@@ -80,7 +84,12 @@ MonitorLayout MonitorQuery::FromAnswers(PixelSize root) const {
         reported.push_back({{head[i].x_org, head[i].y_org, head[i].width, head[i].height}, i == 0});
     }
   }
-  return LayOut(reported, root);
+  // No answer (a lost server): the size the connection began with.
+  const int screen = DefaultScreen(display_);
+  const xcb_get_geometry_reply_t* root = root_.reply();
+  return LayOut(reported, root != nullptr ? PixelSize{root->width, root->height}
+                                          : PixelSize{DisplayWidth(display_, screen),
+                                                      DisplayHeight(display_, screen)});
 }
 
 }  // namespace host::x11

@@ -24,24 +24,24 @@ class MonitorQuery {
   // requests made later send nothing but themselves.
   explicit MonitorQuery(Display* display);
 
-  // The layout now on a root of `root` size, waiting for the server's
-  // answers.
-  MonitorLayout Read(PixelSize root);
+  // The layout now, waiting for the server's answers.
+  MonitorLayout Read();
   // Asks for the monitors again, without waiting; answers of an earlier Ask
   // still to come are dropped.
   void Ask();
-  // The layout on a root of `root` size once all the answers to the last
-  // Ask have come; none before, and none again after. Never waits.
-  std::optional<MonitorLayout> Collect(PixelSize root);
+  // The layout once all the answers to the last Ask have come; none before,
+  // and none again after. Never waits.
+  std::optional<MonitorLayout> Collect();
 
  private:
-  MonitorLayout FromAnswers(PixelSize root) const;
+  MonitorLayout FromAnswers() const;
 
   Display* display_;
   xcb_connection_t* connection_;
   bool randr_ = false;  // with its monitors: 1.5 or later
   bool xinerama_ = false;
   bool asked_ = false;  // answers to the last Ask still to be collected
+  PendingAnswer<xcb_get_geometry_reply_t> root_;
   PendingAnswer<xcb_randr_get_monitors_reply_t> monitors_;
   PendingAnswer<xcb_xinerama_is_active_reply_t> xinerama_active_;
   PendingAnswer<xcb_xinerama_query_screens_reply_t> heads_;

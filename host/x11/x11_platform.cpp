@@ -128,16 +128,17 @@ void X11Platform::SendWhatIsDue() {
     // answer has come: the key behind the change is looked up in the map it
     // was pressed in.
     if (std::exchange(keyboard_changed_, false)) keyboard_.Ask(display_.get());
-    // Likewise a tick after the change, once for a burst of them; followed
-    // once the answers have come, which a server grabbed by the client that
-    // changed the monitors gives only when that grab ends.
-    if (std::exchange(layout_changed_, false)) monitors_->Ask();
     raised_this_tick_ = false;
     if (refills_left_ > 0) {
       --refills_left_;
       painter_.Refill(target_->size());
     }
   }
+  // Asked at once, once for all the changes the round's events told of, so
+  // that the answers come before the next tick, whose flight then reads the
+  // new inner size; followed once they have come, which a server grabbed by
+  // the client that changed the monitors gives only when that grab ends.
+  if (std::exchange(layout_changed_, false)) monitors_->Ask();
   FollowMonitors();
   target_->PutBack();
   if (monitors_) monitors_->PutBack();

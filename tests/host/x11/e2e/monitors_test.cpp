@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/host/x11/e2e/other_client.h"
@@ -86,6 +87,13 @@ std::vector<Rect> MappedAreas(Display* display) {
       areas.push_back({attributes.x, attributes.y, attributes.width, attributes.height});
   }
   XFree(children);
+  return areas;
+}
+
+std::vector<Rect> SortedByPlace(std::vector<Rect> areas) {
+  std::sort(areas.begin(), areas.end(), [](const Rect& a, const Rect& b) {
+    return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height);
+  });
   return areas;
 }
 
@@ -256,6 +264,13 @@ class RandrOfOneScreen : public OnXephyr {
 
 TEST_F(RandrOfOneScreen, XineramaHeadsAreTheMonitors) {
   auto saver = StartOverEveryMonitor();
+  // As it starts, Xephyr sizes its first screen, and tells of that with
+  // that screen's size (320 x 240) in the root's ConfigureNotify, while the
+  // joined root stays 720 x 300: two ticks on, the windows still stand over
+  // every monitor.
+  std::this_thread::sleep_for(400ms);
+  const std::vector<Rect> mapped = SortedByPlace(MappedAreas(xvfb_.display()));
+  EXPECT_EQ(mapped, SortedByPlace(layout_.heads)) << mapped.size() << " windows mapped";
   saver->Signal(SIGTERM);
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
@@ -330,14 +345,10 @@ class MonitorsChanging : public SaverTest {
   bool Covers(Window window, const Rect& primary, std::vector<Rect> areas) {
     std::vector<Rect> mapped;
     areas.push_back(primary);
-    const auto by_place = [](const Rect& a, const Rect& b) {
-      return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height);
-    };
-    std::sort(areas.begin(), areas.end(), by_place);
+    areas = SortedByPlace(std::move(areas));
     const bool done = Eventually(
         [&] {
-          mapped = MappedAreas(xvfb_.display());
-          std::sort(mapped.begin(), mapped.end(), by_place);
+          mapped = SortedByPlace(MappedAreas(xvfb_.display()));
           return mapped == areas && WindowArea(xvfb_.display(), window) == primary;
         },
         3s);
