@@ -72,8 +72,35 @@ Rect WindowArea(Display* display, Window window) {
   return {attributes.x, attributes.y, attributes.width, attributes.height};
 }
 
+// A window the saver destroys between the tree's query and the read of its
+// attributes (a cover dropped as the monitors change) is no error of the
+// test's: Xlib's default handler would end the test process.
+class BadWindowIgnored {
+ public:
+  explicit BadWindowIgnored(Display* display)
+      : display_(display), previous_(XSetErrorHandler(Handle)) {
+    forward_ = previous_;
+  }
+  ~BadWindowIgnored() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  BadWindowIgnored(const BadWindowIgnored&) = delete;
+  BadWindowIgnored& operator=(const BadWindowIgnored&) = delete;
+
+ private:
+  static int Handle(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return forward_ != nullptr ? forward_(display, error) : 0;
+  }
+  static inline XErrorHandler forward_ = nullptr;
+  Display* display_;
+  XErrorHandler previous_;
+};
+
 // The places of the top-level windows mapped now, bottom to top.
 std::vector<Rect> MappedAreas(Display* display) {
+  const BadWindowIgnored gone_meanwhile(display);
   Window root = None, parent = None;
   Window* children = nullptr;
   unsigned count = 0;
