@@ -258,14 +258,13 @@ LRESULT Win32Platform::HandleMessage(HWND window, UINT message, WPARAM wparam, L
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-      Deliver(ButtonEvent(message, wparam));
-      return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
       Deliver(ButtonEvent(message, wparam));
-      return message == WM_XBUTTONUP ? TRUE : 0;
+      // The X buttons' messages say they were handled with TRUE.
+      return message == WM_XBUTTONDOWN || message == WM_XBUTTONUP ? TRUE : 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       // A turn of any size, either way. It comes to the focus window or, on

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/x11/blank_cursor.h"
+#include "host/x11/window_place.h"
 
 namespace host::x11 {
 namespace {
@@ -76,10 +77,7 @@ void MonitorCovers::Configure(const XConfigureEvent& event) {
   Cover* cover = Own(event.event, event.window);
   if (cover == nullptr) return;
   const ScreenArea& area = layout_.others[static_cast<std::size_t>(cover - covers_.data())];
-  // The latest says where the cover is now; the saver's own placing comes
-  // back as one that matches.
-  cover->misplaced = event.x != area.x || event.y != area.y || event.width != area.width ||
-                     event.height != area.height || event.border_width != 0;
+  cover->misplaced = StandsElsewhere(event, area);
   put_back_due_ = put_back_due_ || cover->misplaced;
 }
 
@@ -87,16 +85,8 @@ void MonitorCovers::PutBack() {
   if (!std::exchange(put_back_due_, false)) return;
   for (std::size_t i = 0; i < covers_.size(); ++i) {
     Cover& cover = covers_[i];
-    if (std::exchange(cover.misplaced, false)) {
-      const ScreenArea& area = layout_.others[i];
-      XWindowChanges place{};
-      place.x = area.x;
-      place.y = area.y;
-      place.width = area.width;
-      place.height = area.height;
-      XConfigureWindow(display_, cover.window.get(), CWX | CWY | CWWidth | CWHeight | CWBorderWidth,
-                       &place);
-    }
+    if (std::exchange(cover.misplaced, false))
+      PutInPlace(display_, cover.window.get(), layout_.others[i]);
     // Where it stood in the stack, beneath the form's window: a map does
     // not restack.
     if (std::exchange(cover.unmapped, false)) XMapWindow(display_, cover.window.get());

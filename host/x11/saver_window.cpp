@@ -12,6 +12,7 @@
 
 #include "host/diagnostics.h"
 #include "host/x11/blank_cursor.h"
+#include "host/x11/window_place.h"
 #include "host/x11/xcb_answer.h"
 
 namespace host::x11 {
@@ -173,12 +174,7 @@ void SaverWindow::ShowPointer(bool shown) {
 }
 
 void SaverWindow::Configure(const XConfigureEvent& event) {
-  if (IsOwn(event.event, event.window)) {
-    // The latest says where the window is now; the saver's own answer to a
-    // change comes back as one that matches.
-    misplaced_ = event.x != area_.x || event.y != area_.y || event.width != area_.width ||
-                 event.height != area_.height || event.border_width != 0;
-  }
+  if (IsOwn(event.event, event.window)) misplaced_ = StandsElsewhere(event, area_);
   // The screen's changes come through the monitor layout, as Place.
 }
 
@@ -198,15 +194,7 @@ void SaverWindow::Mapped(const XMapEvent& event) {
 
 void SaverWindow::PutBack() {
   if (!exists()) return;
-  if (std::exchange(misplaced_, false)) {
-    XWindowChanges place{};
-    place.x = area_.x;
-    place.y = area_.y;
-    place.width = area_.width;
-    place.height = area_.height;
-    XConfigureWindow(display_, window_.get(), CWX | CWY | CWWidth | CWHeight | CWBorderWidth,
-                     &place);
-  }
+  if (std::exchange(misplaced_, false)) PutInPlace(display_, window_.get(), area_);
   if (std::exchange(unmapped_by_other_, false)) XMapRaised(display_, window_.get());
   if (std::exchange(grabs_due_, false)) TakeMissingGrabs();
 }
