@@ -119,21 +119,29 @@ class Xscreensaver : public SaverTest {
   // end; if the daemon is gone first, the hack comes to this process, the
   // subreaper, with its wait status.
   ::testing::AssertionResult EndsBySigterm(pid_t hack) {
-    const std::string logged = "child pid " + std::to_string(hack) + " (flitterpane) exited ";
+    // The daemon names the hack by its command's first word, as it was
+    // given: "flitterpane", or a whole path.
+    const std::string child = "child pid " + std::to_string(hack) + " (";
+    const auto ended = [&](const std::string& text) -> std::optional<std::string> {
+      for (auto at = text.find(child); at != std::string::npos; at = text.find(child, at + 1)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        const auto exited = line.find(") exited ");
+        if (exited != std::string::npos) return line.substr(exited + 2);
+      }
+      return std::nullopt;
+    };
     std::optional<int> status;
     Eventually(
         [&] {
           int wait_status = 0;
           if (waitpid(hack, &wait_status, WNOHANG) == hack) status = wait_status;
-          return status.has_value() || log().find(logged) != std::string::npos;
+          return status.has_value() || ended(log()).has_value();
         },
         10s);
     if (status) return KilledBy(status, SIGTERM);
-    const std::string text = log();
-    const auto at = text.find(logged);
-    if (at == std::string::npos) return ::testing::AssertionFailure() << "it still runs";
-    const std::string end = text.substr(at, text.find('\n', at) - at);
-    if (end != logged + "normally with SIGTERM") return ::testing::AssertionFailure() << end;
+    const auto end = ended(log());
+    if (!end) return ::testing::AssertionFailure() << "it still runs";
+    if (*end != "exited normally with SIGTERM") return ::testing::AssertionFailure() << *end;
     return ::testing::AssertionSuccess();
   }
 
