@@ -2,8 +2,6 @@
 // conversion of them to a backend's pixels.
 #pragma once
 
-#include <cmath>
-
 namespace host {
 
 inline constexpr double kTwipsPerInch = 1440;
@@ -13,10 +11,13 @@ inline constexpr double kDefaultDpi = 96;
 
 inline float TwipsPerPixelAt(double dpi) { return static_cast<float>(kTwipsPerInch / dpi); }
 
-// Rounded to the nearest pixel: places are kept in twips exactly, so the
-// rounding never adds up from tick to tick.
+// Rounded to the nearest pixel, halves away from zero: places are kept in
+// twips exactly, so the rounding never adds up from tick to tick. Widened to
+// double, a float's quotient plus one half is exact, so this is lround's
+// result without libm's call, made several times a tick.
 inline int TwipsToPixels(float twips, float twips_per_pixel) {
-  return static_cast<int>(std::lround(twips / twips_per_pixel));
+  const double pixels = twips / twips_per_pixel;
+  return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
 }
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "host/wayland/globals.h"
 #include "host/wayland/proxies.h"
 #include "host/wayland/shell_role.h"
+#include "host/wayland/tick_requests.h"
 
 namespace host::wayland {
 
@@ -52,7 +53,7 @@ class FullscreenSurface {
   void Refill(int scale) { backdrop_.Fill(size_, scale); }
   // An output the compositor removed: the surface is on it no longer.
   void ForgetOutput(const wl_output* output);
-  void Commit() { wl_surface_commit(surface_.get()); }
+  void Commit() { tick::Commit(surface_.get()); }
 
  private:
   static void OnEnter(void* data, wl_surface* surface, wl_output* output);

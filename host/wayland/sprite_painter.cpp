@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/posix/naive_repaint.h"
+#include "host/wayland/tick_requests.h"
 
 namespace host::wayland {
 namespace {
@@ -106,7 +107,7 @@ bool SpritePainter::Paint(DisplayScale scale, PixelSize inner, LogicalSize windo
   }
   if (want == drawn_) return false;
   if (want.x != drawn_.x || want.y != drawn_.y || drawn_.picture == nullptr)
-    wl_subsurface_set_position(subsurface_.get(), want.x, want.y);
+    tick::SetPosition(subsurface_.get(), want.x, want.y);
   if (want.buffer != drawn_.buffer || want.width != drawn_.width || want.height != drawn_.height ||
       want.source != drawn_.source) {
     if (viewport_ && want.source != drawn_.source) {
@@ -124,10 +125,10 @@ bool SpritePainter::Paint(DisplayScale scale, PixelSize inner, LogicalSize windo
     if (want.buffer_scale != drawn_.buffer_scale)
       wl_surface_set_buffer_scale(surface_.get(), want.buffer_scale);
     if (want.buffer != drawn_.buffer) {
-      wl_surface_attach(surface_.get(), buffer->get(), 0, 0);
-      wl_surface_damage_buffer(surface_.get(), 0, 0, buffer->width(), buffer->height());
+      tick::Attach(surface_.get(), buffer->get());
+      tick::DamageBuffer(surface_.get(), buffer->width(), buffer->height());
     }
-    wl_surface_commit(surface_.get());
+    tick::Commit(surface_.get());
   }
   drawn_ = want;
   return true;
