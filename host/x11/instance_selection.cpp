@@ -1,5 +1,8 @@
 #include "host/x11/instance_selection.h"
 
+#include <X11/Xlib-xcb.h>
+
+#include <cstdint>
 #include <string>
 
 namespace host::x11 {
@@ -7,12 +10,22 @@ namespace host::x11 {
 InstanceSelection::InstanceSelection(Display* display, std::optional<Window> given)
     : display_(display),
       name_(given ? "_FLITTERPANE_W" + std::to_string(*given)
-                  : "_FLITTERPANE_S" + std::to_string(DefaultScreen(display))) {}
+                  : "_FLITTERPANE_S" + std::to_string(DefaultScreen(display))) {
+  // Asked now, taken at the look: the answer comes with the round trip that
+  // the first request waited on sends, not in one of its own.
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  name_atom_.Asked(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name_.size()), name_.data())
+          .sequence);
+}
 
 bool InstanceSelection::HeldElsewhere() {
   if (owner_.get() != None) return false;
   const int screen = DefaultScreen(display_);
-  const Atom selection = XInternAtom(display_, name_.c_str(), False);
+  name_atom_.Wait(XGetXCBConnection(display_));
+  // No answer: the connection is lost, which the next request reports.
+  const Atom selection = name_atom_.reply() != nullptr ? name_atom_.reply()->atom : None;
   selection_ = selection;
   XSetWindowAttributes no_attributes{};
   WindowHandle window(display_, XCreateWindow(display_, RootWindow(display_, screen), -1, -1, 1, 1,

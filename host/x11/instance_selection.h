@@ -9,12 +9,14 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/x11/x_resources.h"
+#include "host/x11/xcb_answer.h"
 
 namespace host::x11 {
 
@@ -41,6 +43,7 @@ class InstanceSelection {
  private:
   Display* display_;
   std::string name_;
+  PendingAnswer<xcb_intern_atom_reply_t> name_atom_;  // asked at the creation
   Atom selection_ = None;
   WindowHandle owner_;  // small and never mapped, as a selection owner is
   // A few at most: a client that floods the saver with requests while

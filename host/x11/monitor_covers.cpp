@@ -20,13 +20,7 @@ constexpr long kCoverEventMask = kCoverInputMask | StructureNotifyMask;
 }  // namespace
 
 MonitorCovers::MonitorCovers(Display* display)
-    : display_(display), query_(display), layout_(query_.Read()) {
-  int error_base = 0;
-  if (XRRQueryExtension(display, &randr_event_base_, &error_base))
-    XRRSelectInput(display, DefaultRootWindow(display), RRScreenChangeNotifyMask);
-  else
-    randr_event_base_ = -1;
-}
+    : display_(display), query_(display), layout_(query_.Read()) {}
 
 bool MonitorCovers::IsLayoutChange(const XEvent& event) const {
   const bool randr =
@@ -97,6 +91,23 @@ void MonitorCovers::Show(unsigned long background_pixel, Window form) {
   background_pixel_ = background_pixel;
   form_ = form;
   Place();
+  WatchForChanges();
+}
+
+void MonitorCovers::WatchForChanges() {
+  // Only once the windows are up: Xlib's query of the extension, which
+  // gives it RandR's events, is three round trips (RANDR's opcode, then
+  // the Generic Event Extension's and its version, seen), and the first of
+  // them sends the covers on their way.
+  int error_base = 0;
+  if (!XRRQueryExtension(display_, &randr_event_base_, &error_base)) {
+    randr_event_base_ = -1;
+    return;
+  }
+  XRRSelectInput(display_, DefaultRootWindow(display_), RRScreenChangeNotifyMask);
+  // A change since the layout was read, before the server sent its events:
+  // the answers, which come after the selection, tell of it.
+  query_.Ask();
 }
 
 void MonitorCovers::Place() {

@@ -20,8 +20,8 @@ namespace host::x11 {
 
 class MonitorCovers {
  public:
-  // Reads the layout and asks RandR, where the server has it, to tell of
-  // its changes. Covers are made at the show.
+  // Reads the layout. Covers are made at the show, which also asks RandR,
+  // where the server has it, to tell of the layout's changes.
   explicit MonitorCovers(Display* display);
 
   const MonitorLayout& layout() const { return layout_; }
@@ -55,6 +55,8 @@ class MonitorCovers {
     bool misplaced = false;  // to be put back over its monitor
   };
   void Place();
+  // Selects RandR's events, and asks for the layout once more.
+  void WatchForChanges();
   // The cover that a StructureNotify event of its own tells of, if any: the
   // root's substructure, which the form's window watches, tells the same
   // again.

@@ -6,27 +6,37 @@
 
 namespace host::x11 {
 
+void MonitorQuery::AskForExtensions(Display* display) {
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_extension_data(connection, &xcb_xinerama_id);
+}
+
 MonitorQuery::MonitorQuery(Display* display)
     : display_(display), connection_(XGetXCBConnection(display)) {
-  xcb_prefetch_extension_data(connection_, &xcb_randr_id);
-  xcb_prefetch_extension_data(connection_, &xcb_xinerama_id);
+  AskForExtensions(display);
   const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
-  if (randr != nullptr && randr->present) {
-    const XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
-        connection_,
-        xcb_randr_query_version(connection_, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION),
-        nullptr));
-    randr_ = version && (version->major_version > 1 ||
-                         (version->major_version == 1 && version->minor_version >= 5));
-  }
+  randr_ = randr != nullptr && randr->present;
+  if (randr_)
+    version_.Asked(connection_, xcb_randr_query_version(connection_, XCB_RANDR_MAJOR_VERSION,
+                                                        XCB_RANDR_MINOR_VERSION)
+                                    .sequence);
   const xcb_query_extension_reply_t* xinerama =
       xcb_get_extension_data(connection_, &xcb_xinerama_id);
   xinerama_ = xinerama != nullptr && xinerama->present;
 }
 
 MonitorLayout MonitorQuery::Read() {
+  // The monitors asked for right behind the version, before its answer has
+  // come: the server takes the version first, as it would after a wait. One
+  // older than 1.5 answers GetMonitors with an error, which counts as no
+  // monitors, and is not asked again.
   Ask();
   asked_ = false;
+  version_.Wait(connection_);
+  const auto* version = version_.reply();
+  randr_ = version != nullptr && (version->major_version > 1 ||
+                                  (version->major_version == 1 && version->minor_version >= 5));
   root_.Wait(connection_);
   monitors_.Wait(connection_);
   xinerama_active_.Wait(connection_);

@@ -19,12 +19,18 @@ namespace host::x11 {
 
 class MonitorQuery {
  public:
-  // Learns which of RandR 1.5 and Xinerama the server has: round trips, made
-  // once at the show. XCB keeps what it learned of the extensions, so the
-  // requests made later send nothing but themselves.
+  // Asks whether the server has RandR and Xinerama, without waiting: made
+  // before the start-up gate, whose round trips bring the answers. XCB
+  // keeps what it learns of the extensions, so the requests made later send
+  // nothing but themselves.
+  static void AskForExtensions(Display* display);
+
+  // Asks which version of RandR the server has, after AskForExtensions; a
+  // round trip only when that was not made.
   explicit MonitorQuery(Display* display);
 
-  // The layout now, waiting for the server's answers.
+  // The layout now, waiting for the server's answers: one round trip, which
+  // also brings the version's.
   MonitorLayout Read();
   // Asks for the monitors again, without waiting; answers of an earlier Ask
   // still to come are dropped.
@@ -38,9 +44,10 @@ class MonitorQuery {
 
   Display* display_;
   xcb_connection_t* connection_;
-  bool randr_ = false;  // with its monitors: 1.5 or later
+  bool randr_ = false;  // with its monitors: 1.5 or later, or not known yet
   bool xinerama_ = false;
   bool asked_ = false;  // answers to the last Ask still to be collected
+  PendingAnswer<xcb_randr_query_version_reply_t> version_;
   PendingAnswer<xcb_get_geometry_reply_t> root_;
   PendingAnswer<xcb_randr_get_monitors_reply_t> monitors_;
   PendingAnswer<xcb_xinerama_is_active_reply_t> xinerama_active_;

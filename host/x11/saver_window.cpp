@@ -7,7 +7,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/diagnostics.h"
@@ -21,18 +23,6 @@ namespace {
 // not MotionNotify, and the host must not turn that into a MouseMove.
 constexpr long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned kPointerGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-
-enum AtomName {
-  kWmProtocols,
-  kWmDeleteWindow,
-  kNetWmName,
-  kUtf8String,
-  kNetWmState,
-  kNetWmStateFullscreen,
-  kNetWmStateSkipTaskbar,
-  kNetWmStateAbove,
-  kAtomCount
-};
 
 Bool IsMappedOrGone(Display*, XEvent* event, XPointer window) {
   return (event->type == MapNotify || event->type == DestroyNotify) &&
@@ -59,43 +49,65 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
                     static_cast<unsigned>(area_.height), 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBorderPixel | CWEventMask, &attributes));
 
-  std::array<char*, kAtomCount> names{
-      const_cast<char*>("WM_PROTOCOLS"),
-      const_cast<char*>("WM_DELETE_WINDOW"),
-      const_cast<char*>("_NET_WM_NAME"),
-      const_cast<char*>("UTF8_STRING"),
-      const_cast<char*>("_NET_WM_STATE"),
-      const_cast<char*>("_NET_WM_STATE_FULLSCREEN"),
-      const_cast<char*>("_NET_WM_STATE_SKIP_TASKBAR"),
-      const_cast<char*>("_NET_WM_STATE_ABOVE"),
+  // Asked now and taken at the show, once the start-up gate's round trips
+  // have brought the answers: interning them here (XInternAtoms) waited for
+  // a round trip of its own.
+  constexpr std::array<std::string_view, kAtomCount> kNames{
+      "WM_PROTOCOLS",
+      "WM_DELETE_WINDOW",
+      "_NET_WM_NAME",
+      "UTF8_STRING",
+      "_NET_WM_STATE",
+      "_NET_WM_STATE_FULLSCREEN",
+      "_NET_WM_STATE_SKIP_TASKBAR",
+      "_NET_WM_STATE_ABOVE",
   };
-  std::array<Atom, kAtomCount> atoms{};
-  XInternAtoms(display, names.data(), kAtomCount, False, atoms.data());
-  wm_protocols_ = atoms[kWmProtocols];
-  wm_delete_window_ = atoms[kWmDeleteWindow];
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  for (std::size_t i = 0; i < kAtomCount; ++i)
+    atoms_[i].Asked(connection,
+                    xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kNames[i].size()),
+                                    kNames[i].data())
+                        .sequence);
 
   const Window window = window_.get();
-  const std::string caption(record.caption);
-  XStoreName(display, window, caption.c_str());
-  XChangeProperty(display, window, atoms[kNetWmName], atoms[kUtf8String], 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(caption.data()),
-                  static_cast<int>(caption.size()));
+  caption_ = std::string(record.caption);
+  XStoreName(display, window, caption_.c_str());
   std::string res_name = "flitterpane";
   std::string res_class = "Flitterpane";
   XClassHint class_hint{res_name.data(), res_class.data()};
   XSetClassHint(display, window, &class_hint);
+}
+
+void SaverWindow::SetAtomProperties() {
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  std::array<Atom, kAtomCount> atoms{};
+  for (std::size_t i = 0; i < kAtomCount; ++i) {
+    atoms_[i].Wait(connection);
+    // No answer: a lost connection, which the next Xlib call reports.
+    if (const auto* reply = atoms_[i].reply()) atoms[i] = reply->atom;
+  }
+  wm_protocols_ = atoms[kWmProtocols];
+  wm_delete_window_ = atoms[kWmDeleteWindow];
+  const Window window = window_.get();
+  XChangeProperty(display_, window, atoms[kNetWmName], atoms[kUtf8String], 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption_.data()),
+                  static_cast<int>(caption_.size()));
   // For a window manager that honours them: full screen, above the others,
   // no task-bar entry (ShowInTaskbar is False).
   const std::array<Atom, 3> state{atoms[kNetWmStateFullscreen], atoms[kNetWmStateSkipTaskbar],
                                   atoms[kNetWmStateAbove]};
-  XChangeProperty(display, window, atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
+  XChangeProperty(display_, window, atoms[kNetWmState], XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(state.data()),
                   static_cast<int>(state.size()));
-  XSetWMProtocols(display, window, &wm_delete_window_, 1);
+  // As XSetWMProtocols, which would intern WM_PROTOCOLS once more, through
+  // Xlib's own atom cache, in a round trip.
+  XChangeProperty(display_, window, wm_protocols_, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&wm_delete_window_), 1);
 }
 
 void SaverWindow::Show(unsigned long background_pixel) {
   if (!exists()) return;
+  SetAtomProperties();
   Window window = window_.get();
   XSetWindowBackground(display_, window, background_pixel);
   XMapRaised(display_, window);

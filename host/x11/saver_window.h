@@ -6,10 +6,14 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <string>
+
 #include "host/platform.h"
 #include "host/scene_description.h"
 #include "host/x11/draw_target.h"
 #include "host/x11/x_resources.h"
+#include "host/x11/xcb_answer.h"
 
 namespace host::x11 {
 
@@ -62,10 +66,28 @@ class SaverWindow final : public DrawTarget {
   void Release(bool can_send) override;
 
  private:
+  // The properties whose atoms were asked for at the creation: set at the
+  // show, before the map, when a window manager reads them.
+  void SetAtomProperties();
+
+  enum AtomName {
+    kWmProtocols,
+    kWmDeleteWindow,
+    kNetWmName,
+    kUtf8String,
+    kNetWmState,
+    kNetWmStateFullscreen,
+    kNetWmStateSkipTaskbar,
+    kNetWmStateAbove,
+    kAtomCount
+  };
+
   Display* display_;
   ScreenArea area_;
   WindowHandle window_;
   CursorHandle blank_cursor_;
+  std::string caption_;
+  std::array<PendingAnswer<xcb_intern_atom_reply_t>, kAtomCount> atoms_;
   Atom wm_protocols_ = None;
   Atom wm_delete_window_ = None;
   // Told by the window's own StructureNotify, not the root's substructure,

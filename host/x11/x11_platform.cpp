@@ -36,7 +36,12 @@ void X11Platform::CreateWindow(const WindowRecord& record, std::span<const Timer
   // A window given to draw in is looked up only at the show, once the gate
   // has passed: a refused start, or a second copy, says nothing whatever
   // window it names.
-  if (!hack_request_) Attach(std::make_unique<SaverWindow>(display_.get(), record));
+  if (!hack_request_) {
+    Attach(std::make_unique<SaverWindow>(display_.get(), record));
+    // The answers come with the start-up gate's round trips: the monitors,
+    // read at the show, wait for none of their own.
+    MonitorQuery::AskForExtensions(display_.get());
+  }
   loop_.StartTimers(timers);
 }
 
@@ -64,7 +69,8 @@ void X11Platform::ShowWindow() {
   if (hack_request_) {
     Attach(AdoptHackWindow(*hack_request_));
   } else {
-    // Read once the gate has passed: a refused start asks the server nothing.
+    // Read once the gate has passed: a refused start asks the server nothing
+    // of its monitors.
     monitors_.emplace(display_.get());
     target_->Place(monitors_->layout().primary);
   }
