@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -417,6 +418,33 @@ TEST_F(MonitorsChanging, CoversAndTheWindowFollowTheMonitors) {
   EXPECT_TRUE(Eventually(
       [&] { return frames_.Find(Crop(Capture(xvfb_.display()), bottom_right)).has_value(); }, 5s));
   EXPECT_TRUE(!saver->WaitForExit(0ms).has_value());
+  saver->Signal(SIGTERM);
+  EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
+  EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(MonitorsChanging, AMonitorAddedAsTheWindowMapsIsCoveredToo) {
+  // The output's monitor alone, on the right: the saver's window starts over
+  // the whole screen.
+  const Rect left{0, 0, 640, 960}, right{640, 0, 640, 960};
+  SetMonitor("B", right, "screen");
+  Display* display = xvfb_.display();
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(XRRQueryExtension(display, &event_base, &error_base));
+  XRRMonitorInfo monitor{};
+  monitor.name = XInternAtom(display, "A", False);
+  monitor.width = left.width;
+  monitor.height = left.height;
+  monitor.mwidth = left.width / 10;
+  monitor.mheight = left.height / 10;
+  auto saver = StartSaver({"/S"});
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, None);
+  // Within a round trip of the map, with nothing asked of the server first:
+  // the saver may not have its layout's events yet, and must still follow.
+  XRRSetMonitor(display, DefaultRootWindow(display), &monitor);
+  XFlush(display);
+  EXPECT_TRUE(Covers(window, left, {right}));
   saver->Signal(SIGTERM);
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
