@@ -13,8 +13,10 @@ namespace host::x11 {
 // one, null and `why_not` says why ("no X display (DISPLAY is not set)").
 DisplayPtr OpenDisplay(std::string& why_not);
 
-// The window another client may destroy at any moment: requests on it that
-// fail because it is gone are not errors (its DestroyNotify follows).
+// The window of another client's that the saver draws in, which may be
+// destroyed at any moment: requests on it that fail because it is gone are
+// not errors (its DestroyNotify follows). The same holds for every window of
+// the saver's own.
 void SetWindowThatMayVanish(Window window);
 
 }  // namespace host::x11

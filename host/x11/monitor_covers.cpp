@@ -75,10 +75,22 @@ void MonitorCovers::Configure(const XConfigureEvent& event) {
   put_back_due_ = put_back_due_ || cover->misplaced;
 }
 
+void MonitorCovers::Destroyed(const XDestroyWindowEvent& event) {
+  // A cover the saver destroys has left covers_ by then.
+  if (Cover* cover = Own(event.event, event.window)) {
+    cover->window.Forget();
+    put_back_due_ = true;
+  }
+}
+
 void MonitorCovers::PutBack() {
   if (!std::exchange(put_back_due_, false)) return;
   for (std::size_t i = 0; i < covers_.size(); ++i) {
     Cover& cover = covers_[i];
+    if (cover.window.get() == None) {
+      cover = {MakeCover(layout_.others[i])};
+      continue;
+    }
     if (std::exchange(cover.misplaced, false))
       PutInPlace(display_, cover.window.get(), layout_.others[i]);
     // Where it stood in the stack, beneath the form's window: a map does
@@ -115,45 +127,53 @@ void MonitorCovers::Place() {
   if (covers_.size() > areas.size()) covers_.resize(areas.size());
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const ScreenArea& area = areas[i];
-    const auto width = static_cast<unsigned>(area.width);
-    const auto height = static_cast<unsigned>(area.height);
-    if (i < covers_.size()) {
-      XMoveResizeWindow(display_, covers_[i].window.get(), area.x, area.y, width, height);
-      continue;
+    if (i == covers_.size()) {
+      covers_.push_back({MakeCover(area)});
+    } else if (covers_[i].window.get() == None) {
+      covers_[i] = {MakeCover(area)};
+    } else {
+      XMoveResizeWindow(display_, covers_[i].window.get(), area.x, area.y,
+                        static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
     }
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = background_pixel_;
-    attributes.border_pixel = 0;
-    attributes.event_mask = kCoverEventMask;
-    attributes.cursor = Pointer();
-    covers_.push_back({WindowHandle(
-        display_,
-        XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y, width, height, 0,
-                      CopyFromParent, InputOutput, CopyFromParent,
-                      CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
-                      &attributes))});
-    // Beneath the form's window before it is mapped (a map does not
-    // restack): a cover over a monitor that overlaps the primary one must
-    // not hide the butterfly.
-    XWindowChanges below{};
-    below.sibling = form_;
-    below.stack_mode = Below;
-    XConfigureWindow(display_, covers_.back().window.get(), CWSibling | CWStackMode, &below);
-    XMapWindow(display_, covers_.back().window.get());
   }
+}
+
+WindowHandle MonitorCovers::MakeCover(const ScreenArea& area) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = background_pixel_;
+  attributes.border_pixel = 0;
+  attributes.event_mask = kCoverEventMask;
+  attributes.cursor = Pointer();
+  WindowHandle cover(
+      display_,
+      XCreateWindow(
+          display_, DefaultRootWindow(display_), area.x, area.y, static_cast<unsigned>(area.width),
+          static_cast<unsigned>(area.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+          CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes));
+  // Beneath the form's window before it is mapped (a map does not
+  // restack): a cover over a monitor that overlaps the primary one must
+  // not hide the butterfly.
+  XWindowChanges below{};
+  below.sibling = form_;
+  below.stack_mode = Below;
+  XConfigureWindow(display_, cover.get(), CWSibling | CWStackMode, &below);
+  XMapWindow(display_, cover.get());
+  return cover;
 }
 
 void MonitorCovers::StackBelow(Window form) const {
   if (covers_.empty()) return;
   std::vector<Window> order{form};
-  for (const Cover& cover : covers_) order.push_back(cover.window.get());
+  for (const Cover& cover : covers_)
+    if (cover.window.get() != None) order.push_back(cover.window.get());
   XRestackWindows(display_, order.data(), static_cast<int>(order.size()));
 }
 
 void MonitorCovers::ShowPointer(bool shown) {
   pointer_shown_ = shown;
-  for (const Cover& cover : covers_) XDefineCursor(display_, cover.window.get(), Pointer());
+  for (const Cover& cover : covers_)
+    if (cover.window.get() != None) XDefineCursor(display_, cover.window.get(), Pointer());
 }
 
 Cursor MonitorCovers::Pointer() {

@@ -35,10 +35,11 @@ class MonitorCovers {
   // Makes or drops the covers to match the layout that has come since the
   // last call, if any; true when it changed.
   bool Follow();
-  // Of a cover itself: one that another client unmapped, moved or resized
-  // is put back by PutBack.
+  // Of a cover itself: one that another client unmapped, moved, resized or
+  // destroyed is put back, or made again, by PutBack.
   void Unmapped(const XUnmapEvent& event);
   void Configure(const XConfigureEvent& event);
+  void Destroyed(const XDestroyWindowEvent& event);
   void PutBack();
   // Maps the covers, filled with `background_pixel`, beneath `form`.
   void Show(unsigned long background_pixel, Window form);
@@ -50,11 +51,13 @@ class MonitorCovers {
 
  private:
   struct Cover {
-    WindowHandle window;
+    WindowHandle window;     // None once another client destroyed it
     bool unmapped = false;   // by another client: to be mapped again
     bool misplaced = false;  // to be put back over its monitor
   };
   void Place();
+  // A new cover over `area`, beneath the form's window, mapped.
+  WindowHandle MakeCover(const ScreenArea& area);
   // Selects RandR's events, and asks for the layout once more.
   void WatchForChanges();
   // The cover that a StructureNotify event of its own tells of, if any: the

@@ -276,6 +276,7 @@ void X11Platform::Handle(XEvent& event, EventSink& sink) {
       if (target_->IsDeleteRequest(event.xclient)) sink.Deliver({Event::Kind::Close});
       break;
     case DestroyNotify:
+      if (monitors_) monitors_->Destroyed(event.xdestroywindow);
       if (event.xdestroywindow.window != target_->id()) break;
       target_->Vanished();
       // xscreensaver ends a hack with SIGTERM and then, as it exits itself,

@@ -248,6 +248,8 @@ const TakenAway kTakenAway[] = {
     {"Unmapped", {"xdotool", "windowunmap", "WINDOW"}},
     {"MovedOffTheScreen", {"xdotool", "windowmove", "WINDOW", "5000", "5000"}},
     {"ResizedTo1x1", {"xdotool", "windowsize", "WINDOW", "1", "1"}},
+    // XDestroyWindow: any client may destroy any window.
+    {"Destroyed", {"xdotool", "windowclose", "WINDOW"}},
 };
 
 // Three monitors: the cover taken away is the second one made.
@@ -267,16 +269,17 @@ TEST_P(ACoverTakenAway, IsPutBackWithinATick) {
   for (std::string& arg : command)
     if (arg == "WINDOW") arg = std::to_string(cover);
   ASSERT_EQ(Tool(command), 0);
-  // Within a tick, and the time a capture takes.
+  // Within a tick, and the time a capture takes: the cover, or one made
+  // anew for a destroyed one.
   EXPECT_TRUE(Eventually(
       [&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, cover, &attributes) &&
-               attributes.map_state == IsViewable && WindowArea(display, cover) == area &&
+        const std::vector<Rect> mapped = MappedAreas(display);
+        return std::find(mapped.begin(), mapped.end(), area) != mapped.end() &&
                AllGrey(Crop(Capture(display), area));
       },
       400ms))
       << "the monitor is not grey again";
+  EXPECT_FALSE(saver->WaitForExit(300ms).has_value()) << Stderr();
   ASSERT_EQ(Tool({"xdotool", "key", "space"}), 0);
   EXPECT_TRUE(ExitedWith(saver->WaitForExit(kEndLimit), 0));
   EXPECT_EQ(Stderr(), "");
