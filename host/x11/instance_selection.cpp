@@ -2,7 +2,6 @@
 
 #include <X11/Xlib-xcb.h>
 
-#include <cstdint>
 #include <string>
 
 namespace host::x11 {
@@ -13,19 +12,13 @@ InstanceSelection::InstanceSelection(Display* display, std::optional<Window> giv
                   : "_FLITTERPANE_S" + std::to_string(DefaultScreen(display))) {
   // Asked now, taken at the look: the answer comes with the round trip that
   // the first request waited on sends, not in one of its own.
-  xcb_connection_t* connection = XGetXCBConnection(display);
-  name_atom_.Asked(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name_.size()), name_.data())
-          .sequence);
+  name_atom_.Ask(XGetXCBConnection(display), name_);
 }
 
 bool InstanceSelection::HeldElsewhere() {
   if (owner_.get() != None) return false;
   const int screen = DefaultScreen(display_);
-  name_atom_.Wait(XGetXCBConnection(display_));
-  // No answer: the connection is lost, which the next request reports.
-  const Atom selection = name_atom_.reply() != nullptr ? name_atom_.reply()->atom : None;
+  const Atom selection = name_atom_.Take(XGetXCBConnection(display_));
   selection_ = selection;
   XSetWindowAttributes no_attributes{};
   WindowHandle window(display_, XCreateWindow(display_, RootWindow(display_, screen), -1, -1, 1, 1,

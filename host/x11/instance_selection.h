@@ -43,7 +43,7 @@ class InstanceSelection {
  private:
   Display* display_;
   std::string name_;
-  PendingAnswer<xcb_intern_atom_reply_t> name_atom_;  // asked at the creation
+  PendingAtom name_atom_;  // asked at the creation
   Atom selection_ = None;
   WindowHandle owner_;  // small and never mapped, as a selection owner is
   // A few at most: a client that floods the saver with requests while

@@ -14,7 +14,7 @@ void MonitorQuery::AskForExtensions(Display* display) {
 
 MonitorQuery::MonitorQuery(Display* display)
     : display_(display), connection_(XGetXCBConnection(display)) {
-  AskForExtensions(display);
+  // A round trip here only if AskForExtensions was not made first.
   const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
   randr_ = randr != nullptr && randr->present;
   if (randr_)

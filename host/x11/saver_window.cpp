@@ -7,7 +7,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,11 +62,7 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
       "_NET_WM_STATE_ABOVE",
   };
   xcb_connection_t* connection = XGetXCBConnection(display);
-  for (std::size_t i = 0; i < kAtomCount; ++i)
-    atoms_[i].Asked(connection,
-                    xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(kNames[i].size()),
-                                    kNames[i].data())
-                        .sequence);
+  for (std::size_t i = 0; i < kAtomCount; ++i) atoms_[i].Ask(connection, kNames[i]);
 
   const Window window = window_.get();
   caption_ = std::string(record.caption);
@@ -81,11 +76,7 @@ SaverWindow::SaverWindow(Display* display, const WindowRecord& record)
 void SaverWindow::SetAtomProperties() {
   xcb_connection_t* connection = XGetXCBConnection(display_);
   std::array<Atom, kAtomCount> atoms{};
-  for (std::size_t i = 0; i < kAtomCount; ++i) {
-    atoms_[i].Wait(connection);
-    // No answer: a lost connection, which the next Xlib call reports.
-    if (const auto* reply = atoms_[i].reply()) atoms[i] = reply->atom;
-  }
+  for (std::size_t i = 0; i < kAtomCount; ++i) atoms[i] = atoms_[i].Take(connection);
   wm_protocols_ = atoms[kWmProtocols];
   wm_delete_window_ = atoms[kWmDeleteWindow];
   const Window window = window_.get();

@@ -87,7 +87,7 @@ class SaverWindow final : public DrawTarget {
   WindowHandle window_;
   CursorHandle blank_cursor_;
   std::string caption_;
-  std::array<PendingAnswer<xcb_intern_atom_reply_t>, kAtomCount> atoms_;
+  std::array<PendingAtom, kAtomCount> atoms_;
   Atom wm_protocols_ = None;
   Atom wm_delete_window_ = None;
   // Told by the window's own StructureNotify, not the root's substructure,

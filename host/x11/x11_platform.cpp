@@ -48,7 +48,6 @@ void X11Platform::CreateWindow(const WindowRecord& record, std::span<const Timer
 void X11Platform::Attach(std::unique_ptr<DrawTarget> target) {
   Display* display = display_.get();
   target_ = std::move(target);
-  SetWindowThatMayVanish(target_->id());
   format_.emplace(target_->visual());
 
   XGCValues values{};

@@ -5,9 +5,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace host::x11 {
@@ -68,6 +70,26 @@ class PendingAnswer {
  private:
   std::optional<unsigned> sequence_;  // asked, the answer not taken yet
   XcbReply<Reply> reply_;
+};
+
+// An atom asked for by name without waiting (XInternAtom waits for a round
+// trip of its own), taken once a later round trip has brought the answer.
+class PendingAtom {
+ public:
+  void Ask(xcb_connection_t* connection, std::string_view name) {
+    answer_.Asked(connection, xcb_intern_atom(connection, 0,
+                                              static_cast<std::uint16_t>(name.size()), name.data())
+                                  .sequence);
+  }
+  // Waits for the answer if it has not come; none when the connection is
+  // lost, which the next Xlib call reports.
+  xcb_atom_t Take(xcb_connection_t* connection) {
+    answer_.Wait(connection);
+    return answer_.reply() != nullptr ? answer_.reply()->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+ private:
+  PendingAnswer<xcb_intern_atom_reply_t> answer_;
 };
 
 }  // namespace host::x11
